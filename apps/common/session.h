@@ -1,0 +1,47 @@
+// One run of the game: its components, scene and engine over a save store that outlives it.
+// Every front-end starts the game through this, so all of them wire it the same way.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "engine/scene_loader.h"
+#include "game/game.h"
+
+namespace outpost::app {
+
+struct SessionOptions {
+  std::filesystem::path scene;
+  engine::LocaleInfo locale;
+  engine::EngineOptions engine;
+};
+
+class Session {
+ public:
+  /// Loads the scene and wires the components; does not start them. Null with `problems` set
+  /// when the scene is broken.
+  static std::unique_ptr<Session> Create(const SessionOptions& options, SaveStore& store,
+                                         std::vector<engine::Problem>* problems);
+
+  engine::Engine& engine() { return *engine_; }
+  engine::HostDevice& device() { return device_; }
+  engine::Registry& registry() { return registry_; }
+  engine::Scene& scene() { return *scene_; }
+  GameComponents& components() { return *components_; }
+
+ private:
+  explicit Session(engine::LocaleInfo locale) : device_(std::move(locale)) {}
+
+  engine::HostDevice device_;
+  std::unique_ptr<GameComponents> components_;
+  engine::Registry registry_;
+  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace outpost::app

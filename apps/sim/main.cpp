@@ -1,0 +1,107 @@
+// outpost-sim: the real game without a window, driven by scripts.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/sim/runner.h"
+#include "platform/number_text.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: outpost-sim [--store PATH] [--scene PATH] [--dt SECONDS] [--system-language TAG]\n"
+    "                   [--decimal CHAR] [--seed N] [--dev] SCRIPT...   (SCRIPT - reads stdin)\n";
+
+int BadOption(const std::string& message) {
+  std::cerr << "outpost-sim: " << message << "\n" << kUsage;
+  return outpost::sim::kBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using outpost::sim::RunnerOptions;
+  RunnerOptions options;
+  options.scene = OUTPOST_DEFAULT_SCENE;
+  std::vector<std::string> scripts;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--store") {
+      if (!value(v)) return BadOption("--store needs a path");
+      options.store = v;
+    } else if (arg == "--scene") {
+      if (!value(v)) return BadOption("--scene needs a path");
+      options.scene = v;
+    } else if (arg == "--dt") {
+      if (!value(v)) return BadOption("--dt needs a number of seconds");
+      char* end = nullptr;
+      double dt = std::strtod(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || !std::isfinite(dt) || dt <= 0) {
+        return BadOption("--dt " + v + ": not a positive number of seconds");
+      }
+      if (dt > outpost::engine::Engine::kMaxFrameTime) {
+        return BadOption("--dt " + v + " is above the frame-time cap of 1/3 s");
+      }
+      options.dt = dt;
+    } else if (arg == "--system-language") {
+      if (!value(v) || v.empty()) return BadOption("--system-language needs a tag such as ru-RU");
+      options.system_language = v;
+    } else if (arg == "--decimal") {
+      if (!value(v) || (v != "." && v != ",")) return BadOption("--decimal needs . or ,");
+      options.decimal = v[0];
+    } else if (arg == "--seed") {
+      if (!value(v)) return BadOption("--seed needs a number");
+      char* end = nullptr;
+      unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || end != v.c_str() + v.size()) return BadOption("--seed " + v + ": not a number");
+      options.seed = seed;
+    } else if (arg == "--dev") {
+      options.dev = true;
+    } else if (arg == "--autoplay") {
+      return BadOption("--autoplay: the playing bot is not in this build yet");
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      return BadOption("unknown option " + arg);
+    } else {
+      scripts.push_back(arg);
+    }
+  }
+  if (scripts.empty()) return BadOption("no script given");
+
+  // Read every script first, so a missing file stops before anything runs.
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& path : scripts) {
+    std::stringstream buffer;
+    if (path == "-") {
+      buffer << std::cin.rdbuf();
+      texts.emplace_back("-", buffer.str());
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::cerr << path << ": cannot read the script\n";
+      return outpost::sim::kBadInput;
+    }
+    buffer << in.rdbuf();
+    texts.emplace_back(path, buffer.str());
+  }
+
+  outpost::sim::Runner runner(options, std::cout, std::cerr);
+  if (int code = runner.Start()) return code;
+  for (const auto& [name, text] : texts) {
+    if (int code = runner.RunScript(text, name)) return code;
+  }
+  return 0;
+}

@@ -1,0 +1,62 @@
+// The headless runner: plays the real game on a fixed frame time from scripts, one command a
+// line, and checks what it finds. Exit codes: 0 all held, 1 an expect failed, 2 a bad script,
+// option or scene, 3 a fault in the game's code.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "apps/common/session.h"
+#include "engine/store/staged_store.h"
+
+namespace outpost::sim {
+
+struct RunnerOptions {
+  std::optional<std::filesystem::path> store;  // a SQLite file; in memory without it
+  std::filesystem::path scene;
+  double dt = 1.0 / 60.0;
+  std::string system_language = "en";
+  char decimal = '.';
+  std::uint64_t seed = 0;
+  bool dev = false;
+};
+
+enum ExitCode { kOk = 0, kExpectFailed = 1, kBadInput = 2, kGameFault = 3 };
+
+class Runner {
+ public:
+  Runner(RunnerOptions options, std::ostream& out, std::ostream& err);
+  ~Runner();
+
+  /// Opens the store and starts the game at time 0.
+  int Start();
+  /// Runs one script; `file` names it in messages.
+  int RunScript(std::string_view text, const std::string& file);
+
+  /// The state as one line of JSON.
+  std::string Dump();
+  app::Session& session() { return *session_; }
+  engine::StagedStore& store() { return *store_; }
+
+ private:
+  struct Line;
+  int RunLine(const Line& line);
+  int Boot();
+  int Restart();
+  void RunFrames(std::uint64_t count);
+  int Expect(const Line& line, std::string_view rest);
+  int Fail(const Line& line, const std::string& message, int code);
+
+  RunnerOptions options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::unique_ptr<engine::StagedStore> store_;
+  std::unique_ptr<app::Session> session_;
+};
+
+}  // namespace outpost::sim

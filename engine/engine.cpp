@@ -1,0 +1,113 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+namespace outpost::engine {
+
+Engine::Engine(Scene& scene, Registry& registry, SaveStore& store, HostDevice& device,
+               EngineOptions options)
+    : scene_(scene),
+      registry_(registry),
+      device_(device),
+      options_(options),
+      ads_([this] { return time_; },
+           [this](Component& target, std::string_view operation) { Call(target, operation); }),
+      services_{store, *this, device, ads_, *this} {}
+
+void Engine::Start() {
+  for (const auto& entry : registry_.entries()) {
+    entry->component->Attach(services_, entry->host);
+  }
+  scene_.set_time(0);
+  for (const auto& entry : registry_.entries()) entry->component->Start();
+}
+
+void Engine::Frame(double dt) {
+  if (paused_) return;
+  dt = std::clamp(dt, 0.0, kMaxFrameTime);
+  if (dt == run_dt_) {
+    ++run_frames_;
+  } else {
+    run_start_ = time_;
+    run_dt_ = dt;
+    run_frames_ = 1;
+  }
+  time_ = run_start_ + static_cast<double>(run_frames_) * dt;
+  frame_time_ = static_cast<float>(dt);
+  ++frame_;
+  scene_.set_time(time_);
+
+  device_.BeginFrame();
+  timed_.RunDue(time_, [this](Component& target, const OperationInfo& operation) {
+    Call(target, operation);
+  });
+  for (const auto& entry : registry_.entries()) entry->component->Step();
+  scene_.AdvanceClips(time_);
+}
+
+bool Engine::Tap(Node& node) {
+  Button* button = node.button();
+  if (button == nullptr || !button->interactable() || !node.Visible()) return false;
+  for (const Action& action : button->actions) {
+    switch (action.kind) {
+      case Action::Kind::kOperation:
+        Call(*action.component, *action.operation);
+        break;
+      case Action::Kind::kShow:
+        action.node->SetActive(true);
+        break;
+      case Action::Kind::kHide:
+        action.node->SetActive(false);
+        break;
+      case Action::Kind::kPlay:
+        action.node->animator()->Play(*action.clip);
+        break;
+    }
+  }
+  return true;
+}
+
+void Engine::Call(Component& component, const OperationInfo& operation) {
+  operation.invoke(component, operation.arg);
+}
+
+void Engine::Call(Component& component, std::string_view operation) {
+  if (const OperationInfo* info = Resolve(component, operation)) Call(component, *info);
+}
+
+void Engine::KeyDown(char key) {
+  if (key == kResetKey && !options_.dev_mode) return;
+  device_.QueueKey(key);
+}
+
+void Engine::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  for (const auto& entry : registry_.entries()) entry->component->OnPause(paused);
+}
+
+const OperationInfo* Engine::Resolve(Component& component, std::string_view operation) {
+  const ComponentEntry* entry = registry_.Find(component);
+  const OperationInfo* info = entry == nullptr ? nullptr : entry->Operation(operation);
+  if (info != nullptr) return info;
+  std::string message = "no operation " + std::string(component.TypeName()) + "." +
+                        std::string(operation);
+  if (options_.strict) throw ProgrammingError(message);
+  if (reported_unknown_.insert(message).second) device_.DebugLog(message);
+  return nullptr;
+}
+
+void Engine::CallOnce(Component& target, std::string_view operation, double delay) {
+  if (const OperationInfo* info = Resolve(target, operation)) {
+    timed_.Add(target, *info, time_ + delay, 0);
+  }
+}
+
+void Engine::CallRepeating(Component& target, std::string_view operation, double first_delay,
+                           double period) {
+  if (const OperationInfo* info = Resolve(target, operation)) {
+    timed_.Add(target, *info, time_ + first_delay, period);
+  }
+}
+
+}  // namespace outpost::engine

@@ -1,0 +1,95 @@
+// The frame loop: input, then due timed calls, then every component's step, then clips.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "engine/ads/ad_network.h"
+#include "engine/device.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "engine/timed_calls.h"
+
+namespace outpost::engine {
+
+/// A call by a name that the component does not have: a mistake in the game's code.
+class ProgrammingError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+struct EngineOptions {
+  /// Lets the debug reset key reach the game.
+  bool dev_mode = false;
+  /// Unknown operation names throw (tests, the headless runner) instead of being logged once.
+  bool strict = true;
+};
+
+class Engine final : public Scheduler, public FrameClock {
+ public:
+  /// A stall is not turned into a burst of catch-up.
+  static constexpr double kMaxFrameTime = 1.0 / 3.0;
+  /// The one key that wipes the save; only developers get it.
+  static constexpr char kResetKey = 'M';
+
+  Engine(Scene& scene, Registry& registry, SaveStore& store, HostDevice& device,
+         EngineOptions options);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// Wires the components to the platform and runs every start-up, at time 0.
+  void Start();
+  /// One frame of `dt` seconds (capped); nothing happens while paused.
+  void Frame(double dt);
+
+  /// Runs the button's actions in order, unless it is hidden or switched off.
+  bool Tap(Node& node);
+  void Call(Component& component, const OperationInfo& operation);
+  /// Runs an operation by name; unknown names are a programming error.
+  void Call(Component& component, std::string_view operation);
+  /// The key goes down in the next frame.
+  void KeyDown(char key);
+  void SetPaused(bool paused);
+  void Deliver(AdNotification notification) { ads_.Deliver(notification); }
+
+  bool paused() const { return paused_; }
+  double time() const { return time_; }
+  std::uint64_t frame() const { return frame_; }
+  const TimedCalls& timed_calls() const { return timed_; }
+  AdNetwork& ads() { return ads_; }
+  Scene& scene() { return scene_; }
+  Registry& registry() { return registry_; }
+  const EngineOptions& options() const { return options_; }
+
+  // Scheduler
+  void CallOnce(Component& target, std::string_view operation, double delay) override;
+  void CallRepeating(Component& target, std::string_view operation, double first_delay,
+                     double period) override;
+  // FrameClock
+  float FrameTime() const override { return frame_time_; }
+
+ private:
+  const OperationInfo* Resolve(Component& component, std::string_view operation);
+
+  Scene& scene_;
+  Registry& registry_;
+  HostDevice& device_;
+  EngineOptions options_;
+  AdNetwork ads_;
+  Services services_;
+  TimedCalls timed_;
+  std::set<std::string, std::less<>> reported_unknown_;
+
+  double time_ = 0;
+  float frame_time_ = 0;
+  std::uint64_t frame_ = 0;
+  bool paused_ = false;
+  // Game time after k frames of a fixed dt is exactly k * dt, not a drifting sum.
+  double run_start_ = 0;
+  double run_dt_ = -1;
+  std::uint64_t run_frames_ = 0;
+};
+
+}  // namespace outpost::engine

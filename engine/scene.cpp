@@ -1,0 +1,237 @@
+#include "engine/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace outpost::engine {
+
+void Label::SetText(std::string_view text) {
+  if (text_ == text) return;
+  // In place, so a label rewritten every frame keeps its buffer.
+  text_.assign(text);
+  scene_->Touch();
+}
+
+void Label::SetColor(Rgba color) {
+  if (color_ == color) return;
+  color_ = color;
+  scene_->Touch();
+}
+
+void Label::SetDrawn(bool drawn) {
+  if (drawn_ == drawn) return;
+  drawn_ = drawn;
+  scene_->Touch();
+}
+
+void Image::SetColor(Rgba color) {
+  if (color_ == color) return;
+  color_ = color;
+  scene_->Touch();
+}
+
+void Image::SetFill(float amount) {
+  // A fill computed from a broken amount (0/0) must still draw something sane.
+  const float clamped = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+  if (fill_ == clamped) return;
+  fill_ = clamped;
+  scene_->Touch();
+}
+
+void Button::SetInteractable(bool on) {
+  if (interactable_ == on) return;
+  interactable_ = on;
+  scene_->Touch();
+}
+
+void Animator::Play(std::string_view clip) {
+  if (const Clip* found = Find(clip)) Play(*found);
+}
+
+void Animator::Play(const Clip& clip) {
+  history_[history_count_ % kHistory] = &clip;
+  ++history_count_;
+  scene_->StartClip(clip);
+}
+
+const Clip* Animator::Find(std::string_view name) const {
+  for (const Clip& clip : clips) {
+    if (clip.name == name) return &clip;
+  }
+  return nullptr;
+}
+
+std::string_view Animator::history(std::size_t i) const {
+  const std::size_t size = history_size();
+  if (i >= size) return {};
+  const std::size_t oldest = history_count_ - size;
+  return history_[(oldest + i) % kHistory]->name;
+}
+
+std::string_view Animator::last() const {
+  const std::size_t size = history_size();
+  return size == 0 ? std::string_view{} : history(size - 1);
+}
+
+Node::Node(Scene& scene, std::string name, Node* parent)
+    : scene_(&scene), name_(std::move(name)), parent_(parent) {}
+
+void Node::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  scene_->Touch();
+}
+
+bool Node::Visible() const {
+  for (const Node* node = this; node != nullptr; node = node->parent_) {
+    if (!node->active_) return false;
+  }
+  return true;
+}
+
+float Node::Get(Property property) const {
+  switch (property) {
+    case Property::kX:
+      return x;
+    case Property::kY:
+      return y;
+    case Property::kScale:
+      return scale;
+    case Property::kAlpha:
+      return alpha;
+  }
+  return 0;
+}
+
+void Node::Set(Property property, float value) {
+  float* slot = &x;
+  switch (property) {
+    case Property::kX:
+      slot = &x;
+      break;
+    case Property::kY:
+      slot = &y;
+      break;
+    case Property::kScale:
+      slot = &scale;
+      break;
+    case Property::kAlpha:
+      slot = &alpha;
+      break;
+  }
+  if (*slot == value) return;
+  *slot = value;
+  scene_->Touch();
+}
+
+engine::Label& Node::AddLabel() {
+  if (!label_) label_ = std::make_unique<engine::Label>(*scene_);
+  return *label_;
+}
+
+engine::Image& Node::AddImage() {
+  if (!image_) image_ = std::make_unique<engine::Image>(*scene_);
+  return *image_;
+}
+
+engine::Button& Node::AddButton() {
+  if (!button_) button_ = std::make_unique<engine::Button>(*scene_);
+  return *button_;
+}
+
+Animator& Node::AddAnimator() {
+  if (!animator_) animator_ = std::make_unique<Animator>(*scene_, *this);
+  return *animator_;
+}
+
+Scene::Scene() {
+  nodes_.push_back(std::make_unique<Node>(*this, std::string(), nullptr));
+  root_ = nodes_.back().get();
+}
+
+Node& Scene::CreateNode(std::string name, Node* parent) {
+  Node* owner = parent != nullptr ? parent : root_;
+  if (!name.empty() && by_name_.count(name) != 0) {
+    throw std::logic_error("scene object created twice: " + name);
+  }
+  nodes_.push_back(std::make_unique<Node>(*this, std::move(name), owner));
+  Node* node = nodes_.back().get();
+  owner->children_.push_back(node);
+  if (!node->name_.empty()) {
+    // The key views the node's own name, which lives as long as the node and never changes.
+    by_name_.emplace(node->name_, node);
+    named_.push_back(node);
+  }
+  Touch();
+  return *node;
+}
+
+Node* Scene::Find(std::string_view name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+void Scene::StartClip(const Clip& clip) {
+  for (const Track& track : clip.tracks) {
+    if (track.target == nullptr || track.keys.empty()) continue;
+    auto same = std::find_if(drivers_.begin(), drivers_.end(), [&](const Driver& d) {
+      return d.track->target == track.target && d.track->property == track.property;
+    });
+    if (same != drivers_.end()) {
+      *same = Driver{&track, now_};
+    } else {
+      drivers_.push_back(Driver{&track, now_});
+    }
+  }
+}
+
+void Scene::AdvanceClips(double now) {
+  now_ = now;
+  std::size_t kept = 0;
+  for (const Driver& driver : drivers_) {
+    const Track& track = *driver.track;
+    const double elapsed = now - driver.start;
+    track.target->Set(track.property, Evaluate(track, elapsed));
+    // A finished track is applied once more, so it rests exactly on its last key.
+    if (elapsed < static_cast<double>(track.keys.back().time)) drivers_[kept++] = driver;
+  }
+  drivers_.resize(kept);
+}
+
+namespace {
+
+// Quadratic curves; ease-in-out is smoothstep (3t² − 2t³), symmetric about the middle.
+double Ease(Easing easing, double t) {
+  switch (easing) {
+    case Easing::kLinear:
+      return t;
+    case Easing::kEaseIn:
+      return t * t;
+    case Easing::kEaseOut:
+      return t * (2 - t);
+    case Easing::kEaseInOut:
+      return t * t * (3 - 2 * t);
+  }
+  return t;
+}
+
+}  // namespace
+
+float Evaluate(const Track& track, double elapsed) {
+  const auto& keys = track.keys;
+  if (keys.empty()) return 0;
+  if (elapsed <= keys.front().time) return keys.front().value;
+  if (elapsed >= keys.back().time) return keys.back().value;
+  // First key strictly later than now; equal times make a step.
+  auto next = std::upper_bound(keys.begin(), keys.end(), elapsed,
+                               [](double t, const Keyframe& k) { return t < k.time; });
+  const Keyframe& b = *next;
+  const Keyframe& a = *(next - 1);
+  const double t = (elapsed - a.time) / (static_cast<double>(b.time) - a.time);
+  const double eased = Ease(track.easing, t);
+  return static_cast<float>(a.value + (static_cast<double>(b.value) - a.value) * eased);
+}
+
+}  // namespace outpost::engine

@@ -1,0 +1,227 @@
+// The retained scene graph: named objects in a tree, with the label, image, button and clip
+// player parts the game's components drive. Layout is on a portrait reference canvas; positions
+// are relative to the parent's top-left corner.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ui.h"
+
+namespace outpost::engine {
+
+class Scene;
+class Node;
+
+enum class Property { kX, kY, kScale, kAlpha };
+enum class Easing { kLinear, kEaseIn, kEaseOut, kEaseInOut };
+
+struct Keyframe {
+  float time;
+  float value;
+};
+
+/// One animated property of one object, with keyframes sorted by time.
+struct Track {
+  Node* target = nullptr;
+  Property property = Property::kX;
+  Easing easing = Easing::kLinear;
+  std::vector<Keyframe> keys;
+};
+
+struct Clip {
+  std::string name;
+  float length = 0;  // time of the last keyframe of any track
+  std::vector<Track> tracks;
+};
+
+enum class Align { kLeft, kCenter, kRight };
+
+class Label final : public TextLabel {
+ public:
+  explicit Label(Scene& scene) : scene_(&scene) {}
+  void SetText(std::string_view text) override;
+  void SetColor(Rgba color) override;
+  void SetDrawn(bool drawn) override;
+
+  const std::string& text() const { return text_; }
+  Rgba color() const { return color_; }
+  bool drawn() const { return drawn_; }
+
+  // The look, from the scene file.
+  float size = 32;
+  Align align = Align::kCenter;
+  bool bold = false;
+
+ private:
+  Scene* scene_;
+  std::string text_;
+  Rgba color_{};
+  bool drawn_ = true;
+};
+
+class Image final : public UiImage {
+ public:
+  explicit Image(Scene& scene) : scene_(&scene) {}
+  void SetColor(Rgba color) override;
+  void SetFill(float amount) override;
+
+  Rgba color() const { return color_; }
+  float fill() const { return fill_; }
+
+  // The look, from the scene file: art (a file under assets/, or empty for a plain shape).
+  std::string art;
+  float corner_radius = 0;
+
+ private:
+  Scene* scene_;
+  Rgba color_{};
+  float fill_ = 1;
+};
+
+/// What a tap on a button does, in order.
+struct Action {
+  enum class Kind { kOperation, kShow, kHide, kPlay };
+  Kind kind = Kind::kOperation;
+  Component* component = nullptr;              // kOperation
+  const OperationInfo* operation = nullptr;    // kOperation
+  Node* node = nullptr;                        // kShow, kHide, kPlay
+  const Clip* clip = nullptr;                  // kPlay
+};
+
+class Button final : public UiButton {
+ public:
+  explicit Button(Scene& scene) : scene_(&scene) {}
+  void SetInteractable(bool on) override;
+  bool interactable() const { return interactable_; }
+
+  std::vector<Action> actions;
+
+ private:
+  Scene* scene_;
+  bool interactable_ = true;
+};
+
+class Animator final : public PanelAnimation {
+ public:
+  static constexpr std::size_t kHistory = 16;
+
+  Animator(Scene& scene, Node& owner) : scene_(&scene), owner_(&owner) {}
+  /// Unknown names are refused when the scene is loaded; at run time they are ignored.
+  void Play(std::string_view clip) override;
+  void Play(const Clip& clip);
+
+  const Clip* Find(std::string_view name) const;
+  std::vector<Clip> clips;
+
+  /// Clips started so far, oldest first, at most kHistory.
+  std::size_t history_size() const { return history_count_ < kHistory ? history_count_ : kHistory; }
+  std::string_view history(std::size_t i) const;
+  std::string_view last() const;
+
+ private:
+  Scene* scene_;
+  Node* owner_;
+  std::array<const Clip*, kHistory> history_{};
+  std::size_t history_count_ = 0;
+};
+
+class Node final : public UiObject {
+ public:
+  Node(Scene& scene, std::string name, Node* parent);
+
+  // UiObject
+  void SetActive(bool active) override;
+  UiButton* Button() override { return button_.get(); }
+  UiImage* Image() override { return image_.get(); }
+  PanelAnimation* Animation() override { return animator_.get(); }
+
+  const std::string& name() const { return name_; }
+  Node* parent() const { return parent_; }
+  const std::vector<Node*>& children() const { return children_; }
+  bool active() const { return active_; }
+  /// Drawn only when it and every parent are active.
+  bool Visible() const;
+
+  float Get(Property property) const;
+  void Set(Property property, float value);
+
+  engine::Label* label() const { return label_.get(); }
+  engine::Image* image() const { return image_.get(); }
+  engine::Button* button() const { return button_.get(); }
+  Animator* animator() const { return animator_.get(); }
+  engine::Label& AddLabel();
+  engine::Image& AddImage();
+  engine::Button& AddButton();
+  Animator& AddAnimator();
+
+  // Layout on the reference canvas, relative to the parent.
+  float x = 0, y = 0, width = 0, height = 0;
+  float scale = 1, alpha = 1;
+
+ private:
+  friend class Scene;
+  Scene* scene_;
+  std::string name_;
+  Node* parent_;
+  std::vector<Node*> children_;
+  bool active_ = true;
+  std::unique_ptr<engine::Label> label_;
+  std::unique_ptr<engine::Image> image_;
+  std::unique_ptr<engine::Button> button_;
+  std::unique_ptr<Animator> animator_;
+};
+
+class Scene {
+ public:
+  Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Node& root() { return *root_; }
+  /// Creates an object under `parent` (the root when null). A non-empty name must be unique;
+  /// the loader checks that before it asks.
+  Node& CreateNode(std::string name, Node* parent);
+  Node* Find(std::string_view name) const;
+  /// Named objects in the order they were created (the file's order).
+  const std::vector<Node*>& named() const { return named_; }
+
+  /// Starts `clip` now; a later clip on the same property of the same object takes over.
+  void StartClip(const Clip& clip);
+  /// Moves every playing clip to time `now` and drops the finished ones.
+  void AdvanceClips(double now);
+  void set_time(double now) { now_ = now; }
+  std::size_t playing_tracks() const { return drivers_.size(); }
+
+  /// Bumped by every change that alters what is drawn, so a renderer can skip unchanged frames.
+  std::uint64_t revision() const { return revision_; }
+  void Touch() { ++revision_; }
+
+  float canvas_width = 720, canvas_height = 1280;
+  Rgba background{20, 24, 38, 255};
+
+ private:
+  struct Driver {
+    const Track* track;
+    double start;
+  };
+
+  std::vector<std::unique_ptr<Node>> nodes_;
+  std::vector<Node*> named_;
+  std::unordered_map<std::string_view, Node*> by_name_;
+  Node* root_;
+  std::vector<Driver> drivers_;
+  double now_ = 0;
+  std::uint64_t revision_ = 0;
+};
+
+/// Value of a track at `elapsed` seconds since its clip started.
+float Evaluate(const Track& track, double elapsed);
+
+}  // namespace outpost::engine

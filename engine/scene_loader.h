@@ -1,0 +1,37 @@
+// Reads a scene file (JSON with comments), checks everything a typo could break, builds the
+// scene and sets every component's starting values, references and host object.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/registry.h"
+#include "engine/scene.h"
+
+namespace outpost::engine {
+
+struct Problem {
+  std::string file;
+  std::string path;  // JSON pointer of the offending value, "" for the whole file
+  std::string message;
+  /// "FILE: PATH: MESSAGE"
+  std::string ToString() const;
+};
+
+struct LoadResult {
+  std::unique_ptr<Scene> scene;  // null unless there were no problems
+  std::vector<Problem> problems;
+  bool ok() const { return problems.empty(); }
+};
+
+/// Art paths in the file are relative to the file's folder. Components are changed only when
+/// the whole file is sound.
+LoadResult LoadScene(const std::filesystem::path& file, Registry& registry);
+/// The same from text; `file` names it in problems, `asset_dir` resolves art.
+LoadResult LoadSceneText(std::string_view text, const std::string& file,
+                         const std::filesystem::path& asset_dir, Registry& registry);
+
+}  // namespace outpost::engine

@@ -1,0 +1,79 @@
+#include "engine/store/staged_store.h"
+
+namespace outpost::engine {
+
+namespace {
+
+void Put(StoreContent& content, std::string_view key, const StoredValue& value) {
+  // Saves set the same keys over and over; only a new key costs a string.
+  if (auto it = content.find(key); it != content.end()) {
+    it->second = value;
+  } else {
+    content.emplace(std::string(key), value);
+  }
+}
+
+}  // namespace
+
+const StoredValue* StagedStore::Live(std::string_view key) const {
+  if (auto it = staged_.set.find(key); it != staged_.set.end()) return &it->second;
+  if (staged_.wipe) return nullptr;
+  auto it = committed_.find(key);
+  return it == committed_.end() ? nullptr : &it->second;
+}
+
+bool StagedStore::HasKey(std::string_view key) const {
+  return Live(key) != nullptr;
+}
+
+std::int32_t StagedStore::GetInt(std::string_view key) const {
+  const StoredValue* v = Live(key);
+  return v != nullptr && v->type == StoredValue::Type::kInt ? v->i : 0;
+}
+
+float StagedStore::GetFloat(std::string_view key) const {
+  const StoredValue* v = Live(key);
+  return v != nullptr && v->type == StoredValue::Type::kFloat ? v->f : 0.0f;
+}
+
+void StagedStore::SetInt(std::string_view key, std::int32_t value) {
+  Put(staged_.set, key, StoredValue{.type = StoredValue::Type::kInt, .i = value});
+}
+
+void StagedStore::SetFloat(std::string_view key, float value) {
+  Put(staged_.set, key, StoredValue{.type = StoredValue::Type::kFloat, .f = value});
+}
+
+void StagedStore::DeleteAll() {
+  staged_.wipe = true;
+  staged_.set.clear();
+}
+
+void StagedStore::Save() {
+  if (staged_.empty()) return;
+  if (auto error = Commit(staged_)) {
+    // A save runs every few seconds; one message per outage is enough for the player.
+    if (!failing_) Report("The game could not be saved and will keep trying: " + *error);
+    failing_ = true;
+    return;
+  }
+  failing_ = false;
+  if (staged_.wipe) {
+    committed_.swap(staged_.set);
+  } else {
+    for (auto& [key, value] : staged_.set) Put(committed_, key, value);
+  }
+  staged_ = {};
+}
+
+MemoryStore::MemoryStore(StoreContent committed, StoreReport report)
+    : StagedStore(std::move(report)) {
+  mutable_committed() = std::move(committed);
+}
+
+std::optional<std::string> MemoryStore::Commit(const StagedChanges&) {
+  if (fail_writes_) return "the memory store refuses writes";
+  return std::nullopt;
+}
+
+}  // namespace outpost::engine

@@ -1,0 +1,90 @@
+// What every store shares: a live view (committed content with staged changes on top) that the
+// game reads and writes, and a Save() that hands the staged changes to the backend in one piece.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/save_store.h"
+
+namespace outpost::engine {
+
+struct StoredValue {
+  enum class Type { kInt, kFloat };
+  Type type = Type::kInt;
+  std::int32_t i = 0;
+  float f = 0;
+  friend bool operator==(const StoredValue&, const StoredValue&) = default;
+};
+
+using StoreContent = std::map<std::string, StoredValue, std::less<>>;
+
+/// The staged changes of one save: an optional wipe first, then the keys set since.
+struct StagedChanges {
+  bool wipe = false;
+  StoreContent set;
+  bool empty() const { return !wipe && set.empty(); }
+};
+
+/// Where a store reports trouble the player should hear of (a save moved aside, a failed write).
+using StoreReport = std::function<void(const std::string& message)>;
+
+class StagedStore : public SaveStore {
+ public:
+  explicit StagedStore(StoreReport report = {}) : report_(std::move(report)) {}
+  virtual ~StagedStore() = default;
+
+  bool HasKey(std::string_view key) const override;
+  std::int32_t GetInt(std::string_view key) const override;
+  float GetFloat(std::string_view key) const override;
+  void SetInt(std::string_view key, std::int32_t value) override;
+  void SetFloat(std::string_view key, float value) override;
+  void DeleteAll() override;
+  /// Commits the staged changes; on failure keeps them for the next Save and reports the first
+  /// failure of a run of failures once.
+  void Save() override;
+
+  /// What a restart would read.
+  const StoreContent& committed() const { return committed_; }
+  const StagedChanges& staged() const { return staged_; }
+  bool failing() const { return failing_; }
+
+ protected:
+  /// Writes the changes durably, all or nothing. Returns an error text on failure.
+  virtual std::optional<std::string> Commit(const StagedChanges& changes) = 0;
+  void Report(const std::string& message) const {
+    if (report_) report_(message);
+  }
+  /// For backends that read existing content at open.
+  StoreContent& mutable_committed() { return committed_; }
+
+ private:
+  const StoredValue* Live(std::string_view key) const;
+
+  StoreReport report_;
+  StoreContent committed_;
+  StagedChanges staged_;
+  bool failing_ = false;
+};
+
+/// Keeps its committed content in memory: tests and the headless runner. A restart of the game
+/// builds a new MemoryStore from the old one's committed content.
+class MemoryStore final : public StagedStore {
+ public:
+  explicit MemoryStore(StoreContent committed = {}, StoreReport report = {});
+  /// Makes every later Save fail, as a full disk would.
+  void set_fail_writes(bool fail) { fail_writes_ = fail; }
+
+ protected:
+  std::optional<std::string> Commit(const StagedChanges& changes) override;
+
+ private:
+  bool fail_writes_ = false;
+};
+
+}  // namespace outpost::engine

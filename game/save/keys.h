@@ -1,0 +1,37 @@
+// Every key the game keeps in the SaveStore, and the helpers all components restore and write
+// their fields with. A key is spelled exactly like the field whose value it holds.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/save_store.h"
+
+namespace outpost::save {
+
+enum class KeyType { kInt, kFloat };
+
+struct Key {
+  std::string_view name;
+  KeyType type;
+};
+
+/// The 74 keys: the 13 outside the shop, then the shop's, item by item in catalogue order
+/// (_LVL, _COST, _LOCKED).
+std::span<const Key> AllKeys();
+const Key* FindKey(std::string_view name);
+
+/// If the store has the key, copies its value into the field; a missing key leaves the field.
+void Restore(const SaveStore& store, std::string_view key, float& field);
+void Restore(const SaveStore& store, std::string_view key, std::int32_t& field);
+
+/// Stages one key; the caller saves once after the keys of one step.
+inline void Write(SaveStore& store, std::string_view key, float value) {
+  store.SetFloat(key, value);
+}
+inline void Write(SaveStore& store, std::string_view key, std::int32_t value) {
+  store.SetInt(key, value);
+}
+
+}  // namespace outpost::save

@@ -1,0 +1,499 @@
+#include "engine/store/sqlite_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace outpost::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+StoredValue Int(std::int32_t i) {
+  return {.type = StoredValue::Type::kInt, .i = i};
+}
+StoredValue Float(float f) {
+  return {.type = StoredValue::Type::kFloat, .f = f};
+}
+
+fs::path WithSuffix(fs::path path, std::string_view suffix) {
+  path += suffix;
+  return path;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// Runs SQL on a file through SQLite directly, the way some other program would.
+void RunSql(const fs::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+struct RawRow {
+  std::string key, type, kind;  // kind: the SQLite storage class of the value
+  double value = 0;
+};
+
+/// What is in the file, read with SQLite directly: the integrity verdict and every row.
+struct RawContent {
+  std::string integrity;
+  std::vector<RawRow> rows;
+};
+
+RawContent ReadRaw(const fs::path& path) {
+  RawContent raw;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    raw.integrity = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return raw;
+  }
+  const auto query = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) row(stmt);
+    }
+    sqlite3_finalize(stmt);
+  };
+  const auto text = [](sqlite3_stmt* stmt, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return t == nullptr ? std::string() : std::string(t);
+  };
+  query("PRAGMA integrity_check", [&](sqlite3_stmt* s) { raw.integrity += text(s, 0); });
+  query("SELECT key, type, typeof(value), value FROM kv ORDER BY key", [&](sqlite3_stmt* s) {
+    raw.rows.push_back({text(s, 0), text(s, 1), text(s, 2), sqlite3_column_double(s, 3)});
+  });
+  sqlite3_close(db);
+  return raw;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string folder = (fs::temp_directory_path() / "outpost-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    root_ = folder;
+    // The save's own folder does not exist yet: Open makes it.
+    path_ = root_ / "data" / "outpost.db";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::unique_ptr<SqliteStore> Open() {
+    std::string error;
+    auto store = SqliteStore::Open(
+        path_, [this](const std::string& message) { reports_.push_back(message); }, &error);
+    EXPECT_NE(store, nullptr) << error;
+    return store;
+  }
+
+  fs::path root_;
+  fs::path path_;
+  std::vector<std::string> reports_;
+};
+
+TEST_F(SqliteStoreTest, SavedContentSurvivesAReopenAndUnsavedChangesDoNot) {
+  const StoreContent saved = {
+      {"CASH", Float(1234.5f)},
+      {"EVENT", Int(-1)},
+      {"LOW", Int(std::numeric_limits<std::int32_t>::min())},
+      {"HIGH", Int(std::numeric_limits<std::int32_t>::max())},
+      {"", Int(0)},
+      {"it's'); DROP TABLE kv; --", Float(-2.0f)},
+      {"PRÜFUNG_ключ", Int(42)},
+  };
+  {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    for (const auto& [key, value] : saved) {
+      if (value.type == StoredValue::Type::kInt) {
+        store->SetInt(key, value.i);
+      } else {
+        store->SetFloat(key, value.f);
+      }
+    }
+    store->Save();
+    store->SetInt("EVENT", 5);
+    store->SetFloat("UNSAVED", 1.0f);
+  }
+  auto reopened = Open();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->committed(), saved);
+  EXPECT_TRUE(reports_.empty());
+
+  for (const RawRow& row : ReadRaw(path_).rows) {
+    EXPECT_EQ(row.kind, row.type == "int" ? "integer" : "real") << row.key;
+  }
+}
+
+TEST_F(SqliteStoreTest, DeleteAllReachesTheFileOnlyWithTheNextSave) {
+  {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    store->SetFloat("CASH", 3.0f);
+    store->SetInt("EVENT", 2);
+    store->Save();
+    store->DeleteAll();
+  }
+  {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->committed(), (StoreContent{{"CASH", Float(3.0f)}, {"EVENT", Int(2)}}));
+    store->DeleteAll();
+    store->SetInt("LANGUAGE", 1);
+    store->Save();
+  }
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->committed(), (StoreContent{{"LANGUAGE", Int(1)}}));
+}
+
+TEST_F(SqliteStoreTest, FloatsReadBackBitForBit) {
+  const float kFloats[] = {
+      16777216.0f,
+      16777215.0f,
+      999999012864.0f,
+      0.1f,
+      -0.1f,
+      1.0f / 3.0f,
+      -0.0f,
+      -123456.789f,
+      FLT_MIN,
+      std::numeric_limits<float>::denorm_min(),
+      -std::numeric_limits<float>::denorm_min(),
+      std::bit_cast<float>(std::uint32_t{0x00401234}),  // denormal
+      FLT_MAX,
+      -FLT_MAX,
+      std::numeric_limits<float>::infinity(),
+      -std::numeric_limits<float>::infinity(),
+      std::numeric_limits<float>::quiet_NaN(),
+      std::bit_cast<float>(std::uint32_t{0xFFC00001}),  // negative NaN with a payload
+  };
+  {
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    for (std::size_t i = 0; i < std::size(kFloats); ++i) {
+      store->SetFloat("F" + std::to_string(i), kFloats[i]);
+    }
+    store->Save();
+    ASSERT_FALSE(store->failing()) << (reports_.empty() ? "" : reports_[0]);
+  }
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(reports_.empty());
+  for (std::size_t i = 0; i < std::size(kFloats); ++i) {
+    const std::string key = "F" + std::to_string(i);
+    ASSERT_TRUE(store->HasKey(key)) << key;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(store->GetFloat(key)),
+              std::bit_cast<std::uint32_t>(kFloats[i]))
+        << key << " = " << kFloats[i];
+  }
+}
+
+// The child of the kill test: saves as fast as it can until it is killed, and writes one byte to
+// `done_fd` after each completed save. Every save sets all keys to the save's number, counting on
+// from what it finds in the file.
+constexpr int kKillKeys = 74;
+
+std::string KillKey(int i) {
+  return (i < 10 ? "K0" : "K") + std::to_string(i);
+}
+bool KillKeyIsInt(int i) {
+  return i % 3 != 0;
+}
+
+[[noreturn]] void SaveUntilKilled(const fs::path& path, int done_fd) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  std::string error;
+  auto store = SqliteStore::Open(
+      path, [](const std::string&) { _exit(5); }, &error);
+  if (store == nullptr) _exit(3);
+  std::int32_t n = store->GetInt(KillKey(1));
+  for (;;) {
+    ++n;
+    for (int i = 0; i < kKillKeys; ++i) {
+      if (KillKeyIsInt(i)) {
+        store->SetInt(KillKey(i), n);
+      } else {
+        store->SetFloat(KillKey(i), static_cast<float>(n));
+      }
+    }
+    store->Save();
+    if (store->failing()) _exit(4);
+    if (write(done_fd, "s", 1) != 1) _exit(6);
+  }
+}
+
+/// The one number every key holds, or 0 for an empty save; fails the test on anything else.
+std::int32_t CheckWholeSave(const fs::path& path) {
+  if (!fs::exists(path)) return 0;  // killed before the file was made
+  const RawContent raw = ReadRaw(path);
+  EXPECT_EQ(raw.integrity, "ok");
+  if (raw.rows.empty()) return 0;
+  EXPECT_EQ(raw.rows.size(), std::size_t{kKillKeys});
+  const double n = raw.rows.front().value;
+  for (int i = 0; i < kKillKeys && i < static_cast<int>(raw.rows.size()); ++i) {
+    const RawRow& row = raw.rows[i];
+    EXPECT_EQ(row.key, KillKey(i));
+    EXPECT_EQ(row.type, KillKeyIsInt(i) ? "int" : "float") << row.key;
+    EXPECT_EQ(row.kind, KillKeyIsInt(i) ? "integer" : "real") << row.key;
+    EXPECT_EQ(row.value, n) << row.key;
+  }
+  return static_cast<std::int32_t>(n);
+}
+
+TEST_F(SqliteStoreTest, AKillAtAnyInstantLeavesExactlyOneCompletedSave) {
+  constexpr int kKills = 200;
+  constexpr int kKillsPerFile = 25;  // then a new file, so kills while it is made are covered
+  std::mt19937 rng(7411);
+  // Waiting for a few completed saves first puts most kills in the middle of a save, however fast
+  // the machine; waiting for none puts some in the middle of opening.
+  std::uniform_int_distribution<int> saves_to_wait_for(0, 4);
+  std::uniform_int_distribution<int> pause_us(0, 2000);
+  std::int32_t last = 0;
+  for (int round = 0; round < kKills; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (round % kKillsPerFile == 0) {
+      fs::remove_all(path_.parent_path());
+      last = 0;
+    }
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(done[0]);
+      SaveUntilKilled(path_, done[1]);
+    }
+    close(done[1]);
+    const int wait_for = saves_to_wait_for(rng);
+    int completed = 0;
+    char byte;
+    while (completed < wait_for && read(done[0], &byte, 1) == 1) ++completed;
+    usleep(static_cast<useconds_t>(pause_us(rng)));
+    kill(child, SIGKILL);
+    close(done[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "the saver stopped by itself with code " << WEXITSTATUS(status);
+
+    const std::int32_t n = CheckWholeSave(path_);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GE(n, last + completed) << "a completed save was lost";
+    last = n;
+
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(reports_.empty()) << reports_[0];
+    StoreContent expected;
+    for (int i = 0; n > 0 && i < kKillKeys; ++i) {
+      expected[KillKey(i)] = KillKeyIsInt(i) ? Int(n) : Float(static_cast<float>(n));
+    }
+    ASSERT_EQ(store->committed(), expected);
+  }
+}
+
+struct NotAStore {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+TEST_F(SqliteStoreTest, AFileThatIsNotAStoreIsMovedAsideAndTheGameStartsFresh) {
+  const NotAStore kCases[] = {
+      {"random bytes",
+       [](const fs::path& path) {
+         std::mt19937 rng(99);
+         std::string bytes(4096, '\0');
+         for (char& c : bytes) c = static_cast<char>(rng());
+         WriteBytes(path, bytes);
+       }},
+      {"a few bytes", [](const fs::path& path) { WriteBytes(path, "SQLite"); }},
+      {"another table shape",
+       [](const fs::path& path) {
+         RunSql(path,
+                "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER);"
+                "INSERT INTO kv VALUES('CASH', 5);");
+       }},
+      {"another program's tables",
+       [](const fs::path& path) {
+         RunSql(path, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('keep me');");
+       }},
+      {"an unknown type",
+       [](const fs::path& path) {
+         RunSql(path,
+                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
+                " value NOT NULL); INSERT INTO kv VALUES('CASH', 'bool', 1);");
+       }},
+      {"an int that is text",
+       [](const fs::path& path) {
+         RunSql(path,
+                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL"
+                " CHECK(type IN ('int','float')), value NOT NULL);"
+                "INSERT INTO kv VALUES('EVENT', 'int', 'lots');");
+       }},
+      {"an int out of range",
+       [](const fs::path& path) {
+         RunSql(path,
+                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL"
+                " CHECK(type IN ('int','float')), value NOT NULL);"
+                "INSERT INTO kv VALUES('EVENT', 'int', 4294967296);");
+       }},
+      {"a float no float can be",
+       [](const fs::path& path) {
+         RunSql(path,
+                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL"
+                " CHECK(type IN ('int','float')), value NOT NULL);"
+                "INSERT INTO kv VALUES('CASH', 'float', 0.1);");
+       }},
+      {"damaged pages",
+       [](const fs::path& path) {
+         {
+           std::string error;
+           auto store = SqliteStore::Open(path, {}, &error);
+           ASSERT_NE(store, nullptr) << error;
+           for (int i = 0; i < 500; ++i) store->SetInt("KEY_" + std::to_string(i), i);
+           store->Save();
+         }
+         std::string bytes = ReadBytes(path);
+         ASSERT_GT(bytes.size(), 3u * 4096);
+         std::fill(bytes.begin() + 4096, bytes.begin() + 3 * 4096, '\x5a');
+         WriteBytes(path, bytes);
+       }},
+  };
+  for (const NotAStore& bad : kCases) {
+    SCOPED_TRACE(bad.name);
+    fs::remove_all(path_.parent_path());
+    fs::create_directories(path_.parent_path());
+    bad.make(path_);
+    ASSERT_FALSE(HasFailure());
+    const std::string bytes = ReadBytes(path_);
+    reports_.clear();
+
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->committed().empty());
+    const fs::path kept = WithSuffix(path_, ".unreadable-1");
+    EXPECT_EQ(ReadBytes(kept), bytes);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(path_.string()), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find(kept.string()), std::string::npos) << reports_[0];
+
+    store->SetInt("EVENT", 1);
+    store->Save();
+    store.reset();
+    store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->committed(), (StoreContent{{"EVENT", Int(1)}}));
+    EXPECT_EQ(reports_.size(), 1u);
+  }
+}
+
+TEST_F(SqliteStoreTest, MovingAsideNeverTakesANameInUseAndTakesTheCompanionsAlong) {
+  fs::create_directories(path_.parent_path());
+  WriteBytes(WithSuffix(path_, ".unreadable-1"), "an older unreadable save");
+  WriteBytes(WithSuffix(path_, ".unreadable-2-wal"), "its log");
+  WriteBytes(path_, std::string(2048, '\x7f'));
+  WriteBytes(WithSuffix(path_, "-wal"), "log of the bad file");
+  WriteBytes(WithSuffix(path_, "-shm"), "index of the bad file");
+
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  const fs::path kept = WithSuffix(path_, ".unreadable-3");
+  EXPECT_EQ(ReadBytes(kept), std::string(2048, '\x7f'));
+  EXPECT_EQ(ReadBytes(WithSuffix(kept, "-wal")), "log of the bad file");
+  EXPECT_EQ(ReadBytes(WithSuffix(kept, "-shm")), "index of the bad file");
+  EXPECT_EQ(ReadBytes(WithSuffix(path_, ".unreadable-1")), "an older unreadable save");
+  EXPECT_EQ(ReadBytes(WithSuffix(path_, ".unreadable-2-wal")), "its log");
+  EXPECT_FALSE(fs::exists(WithSuffix(path_, ".unreadable-2")));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find(kept.string()), std::string::npos) << reports_[0];
+}
+
+TEST_F(SqliteStoreTest, AnEmptyFileIsAnEmptyStore) {
+  // What a kill while the file was first being made can leave behind.
+  fs::create_directories(path_.parent_path());
+  WriteBytes(path_, "");
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(store->committed().empty());
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_FALSE(fs::exists(WithSuffix(path_, ".unreadable-1")));
+}
+
+TEST_F(SqliteStoreTest, AFailingWriteIsReportedOnceAndRetriedUntilItWorks) {
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  store->SetFloat("CASH", 1.0f);
+  store->Save();
+
+  store->SimulateWriteFailure(true);
+  store->SetFloat("CASH", 2.0f);
+  store->DeleteAll();
+  store->SetInt("EVENT", 3);
+  store->Save();
+  store->SetFloat("RP", 4.0f);
+  store->Save();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find(path_.string()), std::string::npos) << reports_[0];
+  EXPECT_TRUE(store->failing());
+  EXPECT_FALSE(store->HasKey("CASH"));
+  EXPECT_EQ(store->GetInt("EVENT"), 3);
+  EXPECT_EQ(store->GetFloat("RP"), 4.0f);
+  EXPECT_EQ(ReadRaw(path_).rows.size(), 1u);  // the file still holds the last good save
+
+  store->SimulateWriteFailure(false);
+  store->Save();
+  EXPECT_FALSE(store->failing());
+  EXPECT_EQ(reports_.size(), 1u);
+
+  store->SimulateWriteFailure(true);
+  store->SetInt("EVENT", 5);
+  store->Save();
+  EXPECT_EQ(reports_.size(), 2u);
+  store.reset();
+
+  store = Open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->committed(), (StoreContent{{"EVENT", Int(3)}, {"RP", Float(4.0f)}}));
+}
+
+TEST_F(SqliteStoreTest, NoStoreWhenItsFolderCannotBeMade) {
+  WriteBytes(root_ / "blocker", "a file where a folder should be");
+  const fs::path path = root_ / "blocker" / "data" / "outpost.db";
+  std::string error;
+  EXPECT_EQ(SqliteStore::Open(path, {}, &error), nullptr);
+  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("blocker"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace outpost::engine

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/store/staged_store.h"
+
+namespace outpost::engine {
+namespace {
+
+StoredValue Int(std::int32_t i) {
+  return {.type = StoredValue::Type::kInt, .i = i};
+}
+StoredValue Float(float f) {
+  return {.type = StoredValue::Type::kFloat, .f = f};
+}
+
+class MemoryStoreTest : public ::testing::Test {
+ protected:
+  /// What the game would read after being killed and started again.
+  MemoryStore Restart() const { return MemoryStore(store.committed()); }
+
+  std::vector<std::string> reports;
+  MemoryStore store{{}, [this](const std::string& message) { reports.push_back(message); }};
+};
+
+TEST_F(MemoryStoreTest, SetsAreLiveAtOnceButCommittedOnlyBySave) {
+  store.SetInt("EVENT", 3);
+  store.SetFloat("CASH", 12.5f);
+  EXPECT_TRUE(store.HasKey("EVENT"));
+  EXPECT_EQ(store.GetInt("EVENT"), 3);
+  EXPECT_EQ(store.GetFloat("CASH"), 12.5f);
+  EXPECT_FALSE(store.HasKey("RP"));
+  EXPECT_TRUE(store.committed().empty());
+
+  store.Save();
+  EXPECT_EQ(store.committed(), (StoreContent{{"CASH", Float(12.5f)}, {"EVENT", Int(3)}}));
+  EXPECT_TRUE(store.staged().empty());
+  EXPECT_EQ(store.GetInt("EVENT"), 3);
+}
+
+TEST_F(MemoryStoreTest, RestartLosesOnlyWhatWasNotSaved) {
+  store.SetFloat("CASH", 1.0f);
+  store.SetInt("EVENT", 2);
+  store.Save();
+  store.SetFloat("CASH", 99.0f);
+  store.SetInt("TIMER_MIN", 4);
+
+  MemoryStore restarted = Restart();
+  EXPECT_EQ(restarted.GetFloat("CASH"), 1.0f);
+  EXPECT_EQ(restarted.GetInt("EVENT"), 2);
+  EXPECT_FALSE(restarted.HasKey("TIMER_MIN"));
+  EXPECT_EQ(store.GetFloat("CASH"), 99.0f);
+}
+
+TEST_F(MemoryStoreTest, DeleteAllIsStagedLikeAnyOtherChange) {
+  store.SetFloat("CASH", 5.0f);
+  store.SetInt("EVENT", 1);
+  store.Save();
+  const StoreContent before = store.committed();
+
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("CASH"));
+  EXPECT_FALSE(store.HasKey("EVENT"));
+  EXPECT_EQ(store.GetFloat("CASH"), 0.0f);
+  EXPECT_EQ(store.committed(), before);
+  EXPECT_EQ(Restart().committed(), before);
+
+  // A key set after the wipe is back; the others stay hidden.
+  store.SetInt("EVENT", 7);
+  EXPECT_EQ(store.GetInt("EVENT"), 7);
+  EXPECT_FALSE(store.HasKey("CASH"));
+
+  store.Save();
+  EXPECT_EQ(store.committed(), (StoreContent{{"EVENT", Int(7)}}));
+  EXPECT_FALSE(Restart().HasKey("CASH"));
+}
+
+TEST_F(MemoryStoreTest, DeleteAllAloneEmptiesTheSave) {
+  store.SetInt("EVENT", 1);
+  store.Save();
+  store.DeleteAll();
+  store.Save();
+  EXPECT_TRUE(store.committed().empty());
+  EXPECT_TRUE(store.staged().empty());
+}
+
+TEST_F(MemoryStoreTest, AKeyOfTheOtherTypeReadsAsZero) {
+  store.SetInt("EVENT", 7);
+  store.SetFloat("CASH", 2.5f);
+  for (const char* when : {"staged", "committed"}) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(store.GetFloat("EVENT"), 0.0f);
+    EXPECT_EQ(store.GetInt("CASH"), 0);
+    EXPECT_EQ(store.GetInt("EVENT"), 7);
+    EXPECT_EQ(store.GetFloat("CASH"), 2.5f);
+    store.Save();
+  }
+  // Setting with the other type changes the key's type, whatever was committed.
+  store.SetFloat("EVENT", 1.5f);
+  EXPECT_EQ(store.GetInt("EVENT"), 0);
+  EXPECT_EQ(store.GetFloat("EVENT"), 1.5f);
+}
+
+TEST_F(MemoryStoreTest, AFailingSaveKeepsTheGameGoingAndIsReportedOncePerRun) {
+  store.SetFloat("CASH", 1.0f);
+  store.Save();
+
+  store.set_fail_writes(true);
+  store.SetFloat("CASH", 2.0f);
+  store.Save();
+  store.SetInt("EVENT", 3);
+  store.Save();
+  store.Save();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("refuses writes"), std::string::npos) << reports[0];
+  EXPECT_TRUE(store.failing());
+  EXPECT_EQ(store.GetFloat("CASH"), 2.0f);
+  EXPECT_EQ(store.GetInt("EVENT"), 3);
+  EXPECT_EQ(store.committed(), (StoreContent{{"CASH", Float(1.0f)}}));
+
+  store.set_fail_writes(false);
+  store.Save();
+  EXPECT_FALSE(store.failing());
+  EXPECT_EQ(store.committed(), (StoreContent{{"CASH", Float(2.0f)}, {"EVENT", Int(3)}}));
+  EXPECT_EQ(reports.size(), 1u);
+
+  store.set_fail_writes(true);
+  store.SetInt("EVENT", 4);
+  store.Save();
+  store.Save();
+  EXPECT_EQ(reports.size(), 2u);
+}
+
+/// A backend that records what it is asked to commit, and fails on request.
+class RecordingStore final : public StagedStore {
+ public:
+  std::vector<StagedChanges> commits;
+  std::optional<std::string> fail_with;
+
+ protected:
+  std::optional<std::string> Commit(const StagedChanges& changes) override {
+    commits.push_back(changes);
+    return fail_with;
+  }
+};
+
+TEST(StagedStoreTest, SaveReachesTheBackendOnlyWithSomethingStaged) {
+  RecordingStore store;
+  store.Save();
+  EXPECT_TRUE(store.commits.empty());
+
+  store.SetInt("EVENT", 1);
+  store.Save();
+  store.Save();
+  ASSERT_EQ(store.commits.size(), 1u);
+  EXPECT_EQ(store.commits[0].set, (StoreContent{{"EVENT", Int(1)}}));
+  EXPECT_FALSE(store.commits[0].wipe);
+}
+
+TEST(StagedStoreTest, ARetryCarriesEverythingStagedSinceTheLastSuccess) {
+  RecordingStore store;
+  store.SetInt("EVENT", 1);
+  store.SetFloat("CASH", 4.0f);
+  store.Save();
+
+  store.fail_with = "disk full";
+  store.DeleteAll();
+  store.Save();
+  store.SetFloat("RP", 8.0f);
+  store.Save();
+  EXPECT_EQ(store.committed(), (StoreContent{{"CASH", Float(4.0f)}, {"EVENT", Int(1)}}));
+
+  store.fail_with.reset();
+  store.Save();
+  ASSERT_EQ(store.commits.size(), 4u);
+  EXPECT_TRUE(store.commits[3].wipe);
+  EXPECT_EQ(store.commits[3].set, (StoreContent{{"RP", Float(8.0f)}}));
+  EXPECT_EQ(store.committed(), (StoreContent{{"RP", Float(8.0f)}}));
+  EXPECT_TRUE(store.staged().empty());
+}
+
+}  // namespace
+}  // namespace outpost::engine
