@@ -835,7 +835,7 @@ class Loader {
     return std::nullopt;
   }
 
-  /// A clip player with every clip in `clips`; `why` ends the message ("field Clicker.PANEL").
+  /// True when the object plays every clip in `clips`; `why` names who needs them.
   bool CheckClips(Node& node, std::span<const std::string_view> clips, const Loc& loc,
                   const std::string& why) {
     Animator* animator = node.animator();

@@ -5,17 +5,25 @@
 
 #include "game/economy/clicker.h"
 #include "game/events/event.h"
+#include "game/monetisation/ads.h"
+#include "game/monetisation/boost.h"
+#include "game/shell/anim.h"
 #include "game/shell/language.h"
+#include "game/shop/shop.h"
 
 namespace outpost {
 
 struct GameComponents {
   Clicker clicker;
+  Shop shop;
   Event event;
+  Anim anim;
   Language language;
+  ADS ads;
+  Boost boost;
 
   /// The fixed order of start-ups and frame steps; no rule depends on it.
-  std::vector<Component*> All() { return {&clicker, &event, &language}; }
+  std::vector<Component*> All() { return {&clicker, &shop, &event, &anim, &language, &ads, &boost}; }
 };
 
 }  // namespace outpost

@@ -223,8 +223,10 @@ TEST_F(SqliteStoreTest, FloatsReadBackBitForBit) {
 // from what it finds in the file.
 constexpr int kKillKeys = 74;
 
+// Long names spread one save over several pages, so a save that is not written as one piece
+// shows up as keys with different numbers.
 std::string KillKey(int i) {
-  return (i < 10 ? "K0" : "K") + std::to_string(i);
+  return (i < 10 ? "K0" : "K") + std::to_string(i) + std::string(120, '_');
 }
 bool KillKeyIsInt(int i) {
   return i % 3 != 0;
@@ -484,6 +486,34 @@ TEST_F(SqliteStoreTest, AFailingWriteIsReportedOnceAndRetriedUntilItWorks) {
   store = Open();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->committed(), (StoreContent{{"EVENT", Int(3)}, {"RP", Float(4.0f)}}));
+}
+
+TEST_F(SqliteStoreTest, AFailurePartwayThroughASaveLeavesTheLastSaveWhole) {
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  store->SetInt("EVENT", 1);
+  store->Save();
+  // A trigger added behind the store's back stands in for a disk that fills up mid-save.
+  RunSql(path_,
+         "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'TIMER_MIN'"
+         " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  store->SetInt("EVENT", 2);  // written before TIMER_MIN, so it has to be undone
+  store->SetInt("TIMER_MIN", 3);
+  store->Save();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("disk full"), std::string::npos) << reports_[0];
+  const RawContent raw = ReadRaw(path_);
+  ASSERT_EQ(raw.rows.size(), 1u);
+  EXPECT_EQ(raw.rows[0].value, 1.0);
+
+  // Fails as busy if the broken save still holds the file.
+  RunSql(path_, "DROP TRIGGER refuse");
+  store->Save();
+  EXPECT_FALSE(store->failing());
+  store.reset();
+  store = Open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->committed(), (StoreContent{{"EVENT", Int(2)}, {"TIMER_MIN", Int(3)}}));
 }
 
 TEST_F(SqliteStoreTest, NoStoreWhenItsFolderCannotBeMade) {

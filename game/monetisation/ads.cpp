@@ -1,0 +1,7 @@
+#include "game/monetisation/ads.h"
+
+namespace outpost {
+
+void ADS::Describe(Schema&) {}
+
+}  // namespace outpost

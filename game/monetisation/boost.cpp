@@ -1,0 +1,7 @@
+#include "game/monetisation/boost.h"
+
+namespace outpost {
+
+void Boost::Describe(Schema&) {}
+
+}  // namespace outpost

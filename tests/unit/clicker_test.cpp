@@ -1,0 +1,64 @@
+// The economy's rules that a scenario cannot reach: start-up restore, tick order and the
+// save set, on the test rig.
+#include "game/economy/clicker.h"
+
+#include <gtest/gtest.h>
+
+#include "game/events/event.h"
+#include "game/shell/language.h"
+#include "tests/support/rig.h"
+
+namespace outpost {
+namespace {
+
+using engine::StoredValue;
+
+StoredValue F(float f) { return {StoredValue::Type::kFloat, 0, f}; }
+
+TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
+  Clicker clicker;
+  Event event;
+  Language language;
+  clicker.CASH = 10;
+  clicker.RP = 20;
+  clicker.CASH_SEC = 3;
+  event.TIMER_MIN = 7;
+  language.LANGUAGE = 1;
+  testing::Rig rig({&clicker, &event, &language}, {{"CASH", F(100)}, {"RP_SEC", F(2)}});
+  rig.Start();
+  EXPECT_EQ(clicker.CASH, 100);
+  EXPECT_EQ(clicker.RP, 20);
+  EXPECT_EQ(clicker.RP_SEC, 2);
+  EXPECT_EQ(clicker.CASH_SEC, 3);
+
+  rig.Wait(1);
+  EXPECT_EQ(clicker.CASH, 103);
+  EXPECT_EQ(clicker.RP, 22);
+  const auto& stored = rig.store().committed();
+  EXPECT_EQ(stored.size(), 8u);
+  EXPECT_EQ(stored.at("CASH"), F(103));
+  EXPECT_EQ(stored.at("TIMER_MIN"), (StoredValue{StoredValue::Type::kInt, 7, 0}));
+  EXPECT_EQ(rig.Object("CASH_TEXT").label()->text(), "103");
+}
+
+TEST(ClickerTest, BonusAndAdBonusPayWhatTheLastFrameReckoned) {
+  Clicker clicker;
+  Event event;
+  Language language;
+  language.LANGUAGE = 1;
+  clicker.CASH_SEC = 10;
+  clicker.RP_SEC = 3;
+  testing::Rig rig({&clicker, &event, &language});
+  rig.Start();
+  rig.Frame();
+  clicker.CASH_SEC = 1000;  // not seen before the next frame
+  clicker.BONUS();
+  clicker.BONUS();
+  EXPECT_EQ(clicker.CASH, 3600);
+  clicker.ADS_BONUS();
+  EXPECT_EQ(clicker.CASH, 3600 + 5400);
+  EXPECT_EQ(clicker.RP, 720);
+}
+
+}  // namespace
+}  // namespace outpost
