@@ -49,7 +49,7 @@ std::string PointerToken(std::string_view key) {
 /// the file, then the place inside each template it expands through.
 class Loc {
  public:
-  Loc() : frames_(1) {}
+  explicit Loc(std::string file = {}) : frames_(1) { frames_.front().file = std::move(file); }
 
   Loc Key(std::string_view key) const {
     Loc out = *this;
@@ -61,15 +61,21 @@ class Loc {
     out.frames_.back().pointer += '/' + std::to_string(i);
     return out;
   }
-  Loc Into(std::string_view tmpl) const {
+  /// Into the object of a template written in `file`.
+  Loc Into(std::string_view tmpl, const std::string& file) const {
     Loc out = *this;
-    out.frames_.push_back({std::string(tmpl), "/templates/" + PointerToken(tmpl) + "/object"});
+    out.frames_.push_back(
+        {std::string(tmpl), "/templates/" + PointerToken(tmpl) + "/object", file});
     return out;
   }
+  /// The file the outermost place is in.
+  const std::string& file() const { return frames_.front().file; }
   std::string ToString() const {
     std::string out = frames_.front().pointer;
     for (std::size_t i = 1; i < frames_.size(); ++i) {
-      out += " (template " + frames_[i].tmpl + ": " + frames_[i].pointer + ")";
+      out += " (template " + frames_[i].tmpl;
+      if (frames_[i].file != frames_.front().file) out += " in " + frames_[i].file;
+      out += ": " + frames_[i].pointer + ")";
     }
     return out;
   }
@@ -78,6 +84,7 @@ class Loc {
   struct Frame {
     std::string tmpl;
     std::string pointer;
+    std::string file;
   };
   std::vector<Frame> frames_;
 };
@@ -102,6 +109,7 @@ struct Env {
 };
 
 struct Template {
+  std::string file;
   std::vector<std::string> params;
   const Json* object = nullptr;
   bool ok = true;
@@ -207,20 +215,18 @@ class Loader {
     } catch (const Json::parse_error& e) {
       return Fail(ParseMessage(e));
     }
-    const View top{&root, Loc{}, nullptr};
+    const View top{&root, Loc{file_}, nullptr};
     if (!ExpectObject(top)) return Finish();
     CheckKeys(top, {"canvas", "templates", "objects", "components"});
     if (auto canvas = Member(top, "canvas")) LoadCanvas(*canvas);
+    including_.push_back(file_);
     if (auto templates = Member(top, "templates")) LoadTemplates(*templates);
     if (auto objects = Member(top, "objects")) {
-      if (ExpectArray(*objects)) {
-        for (std::size_t i = 0; i < objects->json->size(); ++i) {
-          LoadObject(Element(*objects, i), nullptr);
-        }
-      }
+      LoadObjects(*objects, nullptr);
     } else {
       Report(top.loc, "the scene has no \"objects\"");
     }
+    if (auto components = Member(top, "components")) component_lists_.push_back(*components);
     ResolveTargets();
     ResolveActions();
     LoadComponents(top);
@@ -253,7 +259,7 @@ class Loader {
   }
 
   void Report(const Loc& loc, std::string message) {
-    problems_.push_back({file_, loc.ToString(), std::move(message)});
+    problems_.push_back({loc.file(), loc.ToString(), std::move(message)});
   }
 
   // --- reading values --------------------------------------------------------------------
@@ -405,7 +411,12 @@ class Loader {
   void LoadTemplates(const View& v) {
     if (!ExpectObject(v)) return;
     ForEachMember(v, [&](const std::string& name, const View& def) {
+      if (auto known = templates_.find(name); known != templates_.end()) {
+        Report(def.loc, "template " + name + " is already defined in " + known->second.file);
+        return;
+      }
       Template& t = templates_[name];
+      t.file = def.loc.file();
       if (!ExpectObject(def)) {
         t.ok = false;
         return;
@@ -473,8 +484,54 @@ class Loader {
 
   // --- objects ----------------------------------------------------------------------------
 
+  void LoadObjects(const View& list, Node* parent) {
+    if (!ExpectArray(list)) return;
+    for (std::size_t i = 0; i < list.json->size(); ++i) LoadObject(Element(list, i), parent);
+  }
+
+  /// {"include": "parts/shop.json"} stands for the objects of that file, in its place; the
+  /// file's templates and components join the scene's.
+  void LoadPart(const View& v, Node* parent) {
+    CheckKeys(v, {"include"});
+    const View include = *Member(v, "include");
+    auto relative = ReadString(include);
+    if (!relative) return;
+    const fs::path path = asset_dir_ / *relative;
+    const std::string name = (fs::path(file_).parent_path() / *relative).string();
+    if (std::find(including_.begin(), including_.end(), name) != including_.end()) {
+      Report(include.loc, "parts include each other in a circle: " + name);
+      return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open() || fs::is_directory(path)) {
+      Report(include.loc, "cannot read the part " + name);
+      return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json& root = parts_.emplace_back();
+    try {
+      root = Json::parse(text.str(), nullptr, true, true);
+    } catch (const Json::parse_error& e) {
+      problems_.push_back({name, "", ParseMessage(e)});
+      return;
+    }
+    const View top{&root, Loc{name}, nullptr};
+    if (!ExpectObject(top)) return;
+    CheckKeys(top, {"templates", "objects", "components"});
+    including_.push_back(name);
+    if (auto templates = Member(top, "templates")) LoadTemplates(*templates);
+    if (auto objects = Member(top, "objects")) LoadObjects(*objects, parent);
+    if (auto components = Member(top, "components")) component_lists_.push_back(*components);
+    including_.pop_back();
+  }
+
   void LoadObject(const View& v, Node* parent) {
     if (!ExpectObject(v)) return;
+    if (v->contains("include")) {
+      LoadPart(v, parent);
+      return;
+    }
     if (v->contains("use")) {
       LoadInstance(v, parent);
       return;
@@ -516,13 +573,7 @@ class Loader {
     }
     if (auto button = Member(v, "button")) LoadButton(*button, node);
     if (auto clips = Member(v, "clips")) LoadClips(*clips, node);
-    if (auto children = Member(v, "children")) {
-      if (ExpectArray(*children)) {
-        for (std::size_t i = 0; i < children->json->size(); ++i) {
-          LoadObject(Element(*children, i), &node);
-        }
-      }
-    }
+    if (auto children = Member(v, "children")) LoadObjects(*children, &node);
   }
 
   void LoadInstance(const View& v, Node* parent) {
@@ -565,7 +616,7 @@ class Loader {
     }
     if (!complete) return;
     expanding_.push_back(*name);
-    LoadObject(View{t.object, v.loc.Into(*name), &env}, parent);
+    LoadObject(View{t.object, v.loc.Into(*name, t.file), &env}, parent);
     expanding_.pop_back();
   }
 
@@ -857,21 +908,29 @@ class Loader {
   // --- components -------------------------------------------------------------------------
 
   void LoadComponents(const View& top) {
-    auto components = Member(top, "components");
-    std::set<std::string_view> seen;
-    if (components && ExpectObject(*components)) {
-      ForEachMember(*components, [&](const std::string& type, const View& def) {
+    std::map<std::string_view, std::string> seen;  // type -> where it was set up
+    bool readable = true;
+    for (const View& components : component_lists_) {
+      if (!ExpectObject(components)) {
+        readable = false;
+        continue;
+      }
+      ForEachMember(components, [&](const std::string& type, const View& def) {
         ComponentEntry* entry = registry_.Find(type);
         if (entry == nullptr) {
           Report(def.loc, "no component named " + type);
           return;
         }
-        seen.insert(entry->type);
+        if (auto known = seen.find(entry->type); known != seen.end()) {
+          Report(def.loc, "component " + type + " is already set up in " + known->second);
+          return;
+        }
+        seen.emplace(entry->type, def.loc.file() + ": " + def.loc.ToString());
         LoadComponent(*entry, def);
       });
-    } else if (components) {
-      return;
     }
+    if (!readable) return;
+    auto components = Member(top, "components");
     for (const auto& entry : registry_.entries()) {
       if (seen.count(entry->type) == 0) {
         Report(components ? components->loc : top.loc,
@@ -1049,6 +1108,9 @@ class Loader {
   std::vector<PendingTarget> targets_;
   std::vector<PendingActions> actions_;
   std::vector<std::function<void()>> apply_;
+  std::deque<Json> parts_;  // the part files' JSON, kept for the views into it
+  std::vector<std::string> including_;
+  std::vector<View> component_lists_;
 };
 
 }  // namespace

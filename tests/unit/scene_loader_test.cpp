@@ -511,3 +511,45 @@ TEST_F(SceneLoaderTest, AllFaultsAreReportedAtOnceAndNothingIsSet) {
 
 }  // namespace
 }  // namespace outpost::engine
+
+namespace outpost::engine {
+namespace {
+
+TEST_F(SceneLoaderTest, PartFilesStandInTheirPlaceAndNameThemselvesInProblems) {
+  // The sound scene, split: its templates, objects and Clicker in a part under a panel.
+  nlohmann::json whole = nlohmann::json::parse(kSoundScene, nullptr, true, true);
+  nlohmann::json part = {{"templates", whole["templates"]},
+                         {"objects", whole["objects"]},
+                         {"components", {{"Clicker", whole["components"]["Clicker"]}}}};
+  fs::create_directories(dir_ / "parts");
+  std::ofstream(dir_ / "parts" / "home.json") << part.dump();
+  const std::string main = R"({ "objects": [ { "name": "ROOT", "children": [
+      { "include": "parts/home.json" } ] } ],
+    "components": { "Event": { "fields": { "LEVEL": 3 } } } })";
+  LoadResult loaded = Load(main);
+  ASSERT_TRUE(loaded.ok()) << Describe(loaded.problems);
+  EXPECT_EQ(loaded.scene->Find("CASH_TEXT")->parent(), loaded.scene->Find("ROOT"));
+  EXPECT_NE(loaded.scene->Find("GUARD_PRICE"), nullptr);
+  EXPECT_EQ(clicker_.CASH, 5);
+
+  // A fault inside the part is reported against the part; so is a component set up twice.
+  part["objects"][0]["lable"] = 1;
+  part["components"]["Event"] = {{"fields", {{"LEVEL", 4}}}};
+  std::ofstream(dir_ / "parts" / "home.json") << part.dump();
+  LoadResult broken = Load(main);
+  ASSERT_EQ(broken.problems.size(), 2u) << Describe(broken.problems);
+  EXPECT_EQ(broken.problems[0].file, "parts/home.json");
+  EXPECT_EQ(broken.problems[0].path, "/objects/0/lable");
+  EXPECT_EQ(broken.problems[1].file, "scene.json");
+  EXPECT_NE(broken.problems[1].message.find("already set up in parts/home.json"),
+            std::string::npos)
+      << broken.problems[1].message;
+
+  LoadResult missing = Load(R"({ "objects": [ { "include": "parts/none.json" } ] })");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.problems[0].ToString(),
+            "scene.json: /objects/0/include: cannot read the part parts/none.json");
+}
+
+}  // namespace
+}  // namespace outpost::engine
