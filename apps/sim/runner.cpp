@@ -441,8 +441,11 @@ int Runner::RunLine(const Line& line) {
     return code == kOk ? kOk : Fail(line, "the game did not start again", code);
   }
   if (command == "shot") {
-    if (NextWord(rest).empty()) return Fail(line, "shot needs a name", kBadInput);
-    return no_more();
+    std::string_view name = NextWord(rest);
+    if (name.empty()) return Fail(line, "shot needs a name", kBadInput);
+    if (int code = no_more()) return code;
+    if (options_.shot) options_.shot(*this, name);
+    return kOk;
   }
   if (command == "dump") {
     if (int code = no_more()) return code;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,8 @@
 
 namespace outpost::sim {
 
+class Runner;
+
 struct RunnerOptions {
   std::optional<std::filesystem::path> store;  // a SQLite file; in memory without it
   std::filesystem::path scene;
@@ -24,6 +27,8 @@ struct RunnerOptions {
   char decimal = '.';
   std::uint64_t seed = 0;
   bool dev = false;
+  /// Called at each `shot NAME` line; the headless runner has none and ignores the line.
+  std::function<void(Runner& runner, std::string_view name)> shot;
 };
 
 enum ExitCode { kOk = 0, kExpectFailed = 1, kBadInput = 2, kGameFault = 3 };

@@ -308,15 +308,13 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string* error) {
   for (int n = 1; n <= kMaxAttempts; ++n) {
     const fs::path kept = WithSuffix(path, ".unreadable-" + std::to_string(n));
     bool free = !Exists(kept);
-    for (std::string_view companion : kCompanions)
+    for (std::string_view companion : kCompanions) {
       free = free && !Exists(WithSuffix(kept, companion));
-    if (!free) continue;
-    std::error_code ec;
-    fs::rename(path, kept, ec);
-    if (ec) {
-      *error = "cannot rename it to " + Quoted(kept) + ": " + ec.message();
-      return std::nullopt;
     }
+    if (!free) continue;
+    // Companions first: a kill halfway then leaves the file itself in place to be moved again,
+    // where a log left behind alone would be thrown away by SQLite at the next open.
+    std::error_code ec;
     for (std::string_view companion : kCompanions) {
       const fs::path from = WithSuffix(path, companion);
       if (!Exists(from)) continue;
@@ -325,6 +323,11 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string* error) {
         *error = "cannot rename " + Quoted(from) + " next to " + Quoted(kept) + ": " + ec.message();
         return std::nullopt;
       }
+    }
+    fs::rename(path, kept, ec);
+    if (ec) {
+      *error = "cannot rename it to " + Quoted(kept) + ": " + ec.message();
+      return std::nullopt;
     }
     return kept;
   }
