@@ -1,6 +1,5 @@
 #include "platform/number_text.h"
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -149,7 +148,9 @@ std::size_t WriteRounded(double value, int decimals, char separator, std::span<c
 
   // |value| = mantissa * 2^exp2 with an integer mantissa below 2^53, so |value| * 10^decimals
   // is mantissa * 10^decimals * 2^exp2 and below 2^63 before the shift.
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  // memcpy, not bit_cast: the web toolchain's library has no bit_cast.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
