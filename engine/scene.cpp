@@ -142,7 +142,7 @@ engine::Button& Node::AddButton() {
 }
 
 Animator& Node::AddAnimator() {
-  if (!animator_) animator_ = std::make_unique<Animator>(*scene_, *this);
+  if (!animator_) animator_ = std::make_unique<Animator>(*scene_);
   return *animator_;
 }
 

@@ -112,7 +112,7 @@ class Animator final : public PanelAnimation {
  public:
   static constexpr std::size_t kHistory = 16;
 
-  Animator(Scene& scene, Node& owner) : scene_(&scene), owner_(&owner) {}
+  explicit Animator(Scene& scene) : scene_(&scene) {}
   /// Unknown names are refused when the scene is loaded; at run time they are ignored.
   void Play(std::string_view clip) override;
   void Play(const Clip& clip);
@@ -127,7 +127,6 @@ class Animator final : public PanelAnimation {
 
  private:
   Scene* scene_;
-  Node* owner_;
   std::array<const Clip*, kHistory> history_{};
   std::size_t history_count_ = 0;
 };

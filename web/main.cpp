@@ -1,0 +1,342 @@
+// The game in a phone's browser: the same engine and scene, drawn on a canvas with the page's
+// fonts, saved in localStorage, paused while the page is hidden.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "apps/common/session.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/overlays.h"
+#include "engine/store/item_store.h"
+#include "game/economy/amount_format.h"
+
+namespace {
+
+using namespace outpost;
+namespace render = engine::render;
+
+// --- the page, through JavaScript ------------------------------------------------------------
+
+EM_JS(char*, js_storage_read, (const char* name), {
+  let text = null;
+  try { text = window.localStorage.getItem(UTF8ToString(name)); } catch (e) {}
+  if (text === null) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+
+EM_JS(int, js_storage_write, (const char* name, const char* text), {
+  try {
+    window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(char*, js_language, (), {
+  const tag = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
+  const size = lengthBytesUTF8(tag) + 1;
+  const out = _malloc(size);
+  stringToUTF8(tag, out, size);
+  return out;
+});
+
+EM_JS(int, js_decimal_separator, (), {
+  try {
+    const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+    const decimal = parts.find(p => p.type === "decimal");
+    return decimal && decimal.value === "," ? 44 : 46;
+  } catch (e) {
+    return 46;
+  }
+});
+
+EM_JS(void, js_log, (const char* line), { console.log(UTF8ToString(line)); });
+
+// The canvas fills the page at the device's pixel ratio; returns its size in device pixels.
+EM_JS(void, js_canvas_size, (int* width, int* height), {
+  const canvas = Module.canvas;
+  const ratio = window.devicePixelRatio || 1;
+  const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+  const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+  if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
+  HEAP32[width >> 2] = w;
+  HEAP32[height >> 2] = h;
+});
+
+EM_JS(void, js_clear, (int r, int g, int b), {
+  const ctx = Module.canvas.getContext("2d");
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  ctx.fillStyle = `rgb(${r},${g},${b})`;
+  ctx.fillRect(0, 0, Module.canvas.width, Module.canvas.height);
+});
+
+EM_JS(void, js_shape, (float x, float y, float w, float h, float radius, int r, int g, int b,
+                       int a, float cx, float cy, float cw, float ch), {
+  const ctx = Module.canvas.getContext("2d");
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(cx, cy, cw, ch);
+  ctx.clip();
+  ctx.fillStyle = `rgba(${r},${g},${b},${a / 255})`;
+  ctx.beginPath();
+  const rr = Math.max(0, Math.min(radius, w / 2, h / 2));
+  if (ctx.roundRect) ctx.roundRect(x, y, w, h, rr); else ctx.rect(x, y, w, h);
+  ctx.fill();
+  ctx.restore();
+});
+
+// Art is loaded once per path; until it has loaded the frame is drawn again.
+EM_JS(int, js_art, (const char* path, float x, float y, float w, float h, int r, int g, int b,
+                    int a, float cx, float cy, float cw, float ch), {
+  const key = UTF8ToString(path);
+  Module.art = Module.art || {};
+  let image = Module.art[key];
+  if (!image) {
+    image = new Image();
+    image.onload = () => { Module.redraw = true; };
+    image.src = "assets/" + key;
+    Module.art[key] = image;
+  }
+  if (!image.complete || !image.naturalWidth) return 0;
+  const ctx = Module.canvas.getContext("2d");
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(cx, cy, cw, ch);
+  ctx.clip();
+  ctx.globalAlpha = a / 255;
+  ctx.drawImage(image, x, y, w, h);
+  ctx.restore();
+  return 1;
+});
+
+EM_JS(void, js_text, (const char* text, float x, float y, float h, int px, int bold, float scale,
+                      int r, int g, int b, int a, float cx, float cy, float cw, float ch), {
+  const ctx = Module.canvas.getContext("2d");
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(cx, cy, cw, ch);
+  ctx.clip();
+  ctx.font = `${bold ? "bold " : ""}${Math.round(px * scale)}px ${Module.fontFamily}`;
+  ctx.fillStyle = `rgba(${r},${g},${b},${a / 255})`;
+  ctx.textBaseline = "middle";
+  ctx.fillText(UTF8ToString(text), x, y + h / 2);
+  ctx.restore();
+});
+
+EM_JS(float, js_text_width, (const char* text, int px, int bold), {
+  const ctx = Module.canvas.getContext("2d");
+  ctx.font = `${bold ? "bold " : ""}${px}px ${Module.fontFamily}`;
+  return ctx.measureText(UTF8ToString(text)).width;
+});
+
+EM_JS(int, js_take_redraw, (), {
+  const redraw = !!Module.redraw;
+  Module.redraw = false;
+  return redraw;
+});
+
+// --- the platform ----------------------------------------------------------------------------
+
+class LocalStorage final : public engine::ItemMedium {
+ public:
+  std::optional<std::string> Read(std::string_view name) override {
+    std::string key(name);
+    char* text = js_storage_read(key.c_str());
+    if (text == nullptr) return std::nullopt;
+    std::string out(text);
+    std::free(text);
+    return out;
+  }
+  bool Write(std::string_view name, std::string_view text) override {
+    std::string key(name), value(text);
+    return js_storage_write(key.c_str(), value.c_str()) != 0;
+  }
+};
+
+class PageFonts final : public render::TextMetrics {
+ public:
+  float Width(std::string_view text, int px, bool bold) override {
+    key_.assign(text);
+    key_ += bold ? "\x01" : "\x02";
+    key_ += std::to_string(px);
+    auto it = widths_.find(key_);
+    if (it != widths_.end()) return it->second;
+    if (widths_.size() > 4096) widths_.clear();
+    std::string line(text);
+    float width = js_text_width(line.c_str(), px, bold ? 1 : 0);
+    widths_.emplace(key_, width);
+    return width;
+  }
+  float LineHeight(int px, bool) override { return std::ceil(static_cast<float>(px) * 1.25f); }
+
+ private:
+  std::string key_;
+  std::unordered_map<std::string, float> widths_;
+};
+
+// --- the game --------------------------------------------------------------------------------
+
+struct Game {
+  LocalStorage medium;
+  std::unique_ptr<engine::ItemStore> store;
+  std::unique_ptr<app::Session> session;
+  PageFonts fonts;
+  render::DrawList list;
+  render::Notice notice;
+  render::FloatingTexts floating;
+  render::Viewport viewport;
+  std::string text;  // scratch, reused
+  double last_ms = 0;
+  double wall = 0;  // seconds the page has been shown, for the front-end's own effects
+  std::uint64_t drawn_revision = ~0ull;
+  int width = 0, height = 0;
+  bool paused = false;
+  double frame_ms = 0;  // how long the last drawn frame took, for measurements
+};
+
+Game* game = nullptr;
+
+void Draw() {
+  js_clear(0, 0, 0);
+  for (const render::DrawCommand& c : game->list.commands()) {
+    const auto& r = c.rect;
+    const auto& k = c.clip;
+    switch (c.kind) {
+      case render::DrawCommand::Kind::kShape:
+        js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x,
+                 k.y, k.w, k.h);
+        break;
+      case render::DrawCommand::Kind::kArt:
+        game->text.assign(c.art);
+        js_art(game->text.c_str(), r.x, r.y, r.w, r.h, c.color.r, c.color.g, c.color.b,
+               c.color.a, k.x, k.y, k.w, k.h);
+        break;
+      case render::DrawCommand::Kind::kText:
+        game->text.assign(c.text);
+        js_text(game->text.c_str(), r.x, r.y, r.h, c.font_px, c.bold ? 1 : 0, c.scale, c.color.r,
+                c.color.g, c.color.b, c.color.a, k.x, k.y, k.w, k.h);
+        break;
+    }
+  }
+}
+
+void Frame() {
+  const double now_ms = emscripten_get_now();
+  const double dt = game->last_ms == 0 ? 0 : (now_ms - game->last_ms) / 1000.0;
+  game->last_ms = now_ms;
+  if (game->paused) return;
+  game->wall += dt;
+  engine::Engine& engine = game->session->engine();
+  engine.Frame(dt);
+
+  int w = 0, h = 0;
+  js_canvas_size(&w, &h);
+  engine::Scene& scene = game->session->scene();
+  const bool resized = w != game->width || h != game->height;
+  const bool effects = game->floating.Active(game->wall) || game->notice.Showing(game->wall);
+  if (!resized && !effects && !js_take_redraw() && scene.revision() == game->drawn_revision) {
+    return;
+  }
+  game->width = w;
+  game->height = h;
+  game->viewport = render::Viewport::Fit(scene.canvas_width, scene.canvas_height,
+                                         static_cast<float>(w), static_cast<float>(h));
+  game->list.Build(scene, game->viewport, game->fonts);
+  game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
+  game->floating.AddTo(game->list, game->viewport, game->fonts, game->wall);
+  Draw();
+  game->drawn_revision = scene.revision();
+  game->frame_ms = emscripten_get_now() - now_ms;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A tap at a point of the canvas, in device pixels.
+EMSCRIPTEN_KEEPALIVE void outpost_tap(float x, float y) {
+  if (game == nullptr || game->paused) return;
+  const float cx = game->viewport.ToCanvasX(x);
+  const float cy = game->viewport.ToCanvasY(y);
+  engine::Node* node = render::HitTest(game->session->scene(), cx, cy);
+  if (node == nullptr) return;
+  bool taken = game->session->engine().Tap(*node);
+  if (taken && node->name() == "TAP_BUTTON") {
+    auto& clicker = game->session->components().clicker;
+    float amount = clicker.CASH_CLICK;
+    std::string number;
+    struct Sink final : TextLabel {
+      std::string* out;
+      void SetText(std::string_view t) override { out->assign(t); }
+      void SetColor(Rgba) override {}
+      void SetDrawn(bool) override {}
+    } sink;
+    std::string shown;
+    sink.out = &shown;
+    AmountFormat(amount, sink, number, {10000, "+", {"", "K", "M", "B"}},
+                 game->session->device().DecimalSeparator());
+    game->floating.Add(shown, cx, cy, game->wall);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void outpost_set_paused(int paused) {
+  if (game == nullptr) return;
+  game->paused = paused != 0;
+  game->last_ms = 0;
+  game->session->engine().SetPaused(game->paused);
+}
+
+// Test hooks: what a label shows, and a component's scalar field as text.
+EMSCRIPTEN_KEEPALIVE const char* outpost_text(const char* object) {
+  static std::string out;
+  engine::Node* node = game ? game->session->scene().Find(object) : nullptr;
+  out = node && node->label() ? node->label()->text() : "";
+  return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double outpost_game_time() {
+  return game ? game->session->engine().time() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() { return game ? game->frame_ms : 0; }
+
+}  // extern "C"
+
+int main() {
+  game = new Game();
+  char* language = js_language();
+  engine::LocaleInfo locale{language, static_cast<char>(js_decimal_separator())};
+  std::free(language);
+  game->store = std::make_unique<engine::ItemStore>(
+      game->medium, "outpost.save", [](const std::string& message) {
+        js_log(message.c_str());
+        if (game != nullptr) game->notice.Show(message, game->wall);
+      });
+  app::SessionOptions options;
+  options.scene = "/assets/scene.json";
+  options.locale = locale;
+  options.engine.strict = false;
+  std::vector<engine::Problem> problems;
+  game->session = app::Session::Create(options, *game->store, &problems);
+  if (!game->session) {
+    for (const auto& p : problems) js_log(p.ToString().c_str());
+    return 1;
+  }
+  game->session->device().echo = [](std::string_view line) {
+    std::string text(line);
+    js_log(text.c_str());
+  };
+  game->session->engine().Start();
+  emscripten_set_main_loop(Frame, 0, false);
+  return 0;
+}
