@@ -304,6 +304,20 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_text(const char* object) {
   return out.c_str();
 }
 
+// Where an object's centre is on the page, in CSS pixels, as "x,y" ("" when it is not drawn).
+EMSCRIPTEN_KEEPALIVE const char* outpost_locate(const char* object) {
+  static std::string out;
+  out.clear();
+  engine::Node* node = game ? game->session->scene().Find(object) : nullptr;
+  if (node == nullptr || !node->Visible()) return out.c_str();
+  const render::Rect r = render::CanvasRect(*node);
+  const auto& v = game->viewport;
+  const double ratio = emscripten_get_device_pixel_ratio();
+  out = std::to_string((v.x + v.scale * (r.x + r.w / 2)) / ratio) + "," +
+        std::to_string((v.y + v.scale * (r.y + r.h / 2)) / ratio);
+  return out.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double outpost_game_time() {
   return game ? game->session->engine().time() : 0;
 }

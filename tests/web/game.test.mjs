@@ -1,0 +1,131 @@
+// The web build in headless Chromium on a phone-sized screen with touch: taps, the save kept
+// across a reload, the Russian locale, and the hidden page pausing the game.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, "..", "..");
+const site = process.env.OUTPOST_SITE || join(root, "build-web", "site");
+const shots = join(root, "build-web", "shots");
+const port = 8000 + (process.pid % 1000);
+const url = `http://127.0.0.1:${port}/`;
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+                hasTouch: true };
+
+let server;
+let browser;
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("which", [name]).toString().trim();
+    } catch {}
+  }
+  throw new Error("no Chromium on PATH; set CHROMIUM to its path");
+}
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = spawn(process.execPath, [join(root, "web", "serve.mjs"), site, String(port)],
+                 { stdio: ["ignore", "pipe", "inherit"] });
+  await new Promise((resolve) => server.stdout.once("data", resolve));
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// A page of the game, with every console error and page error collected.
+async function open(context) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("pageerror", (e) => errors.push(String(e)));
+  const start = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module._outpost_text &&
+                                   Module.ccall("outpost_game_time", "number") > 0.5);
+  return { page, errors, loadMs: Date.now() - start };
+}
+
+const text = (page, name) => page.evaluate((n) => Module.ccall("outpost_text", "string",
+                                                                ["string"], [n]), name);
+const gameTime = (page) => page.evaluate(() => Module.ccall("outpost_game_time", "number"));
+
+async function tap(page, name) {
+  const at = await page.evaluate((n) => Module.ccall("outpost_locate", "string", ["string"], [n]),
+                                 name);
+  assert.ok(at, `${name} is on screen`);
+  const [x, y] = at.split(",").map(Number);
+  await page.touchscreen.tap(x, y);
+}
+
+test("taps count, the save survives a reload, and nothing goes wrong on the console",
+     async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const { page, errors, loadMs } = await open(context);
+  console.log(`load time: ${loadMs} ms`);
+  for (let i = 0; i < 5; i++) await tap(page, "TAP_BUTTON");
+  await page.waitForFunction(() => Module.ccall("outpost_text", "string", ["string"],
+                                                ["CASH_TEXT"]) === "5");
+  await page.screenshot({ path: join(shots, "home-en.png") });
+  // Past the next save tick, then a reload finds the cash.
+  await page.waitForFunction(() => (localStorage.getItem("outpost.save") || "")
+                                       .includes("\nCASH f 5.0\n"));
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module._outpost_text &&
+                                   Module.ccall("outpost_game_time", "number") > 0.2);
+  assert.equal(await text(page, "CASH_TEXT"), "5");
+  const frameMs = await page.evaluate(() => Module.ccall("outpost_frame_ms", "number"));
+  console.log(`last drawn frame: ${frameMs.toFixed(2)} ms`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a Russian phone shows a decimal comma", async () => {
+  const context = await browser.newContext({ ...phone, locale: "ru-RU" });
+  await context.addInitScript(() => {
+    if (!localStorage.getItem("outpost.save")) {
+      localStorage.setItem("outpost.save", "outpost-save 1\nCASH f 12345.0\n");
+    }
+  });
+  const { page, errors } = await open(context);
+  await page.waitForFunction(() => Module.ccall("outpost_text", "string", ["string"],
+                                                ["CASH_TEXT"]) !== "");
+  assert.equal(await text(page, "CASH_TEXT"), "12,3K");
+  await page.screenshot({ path: join(shots, "home-ru.png") });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a hidden page stops game time and a shown one resumes it", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const { page, errors } = await open(context);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true,
+                                                         get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  const stopped = await gameTime(page);
+  await page.waitForTimeout(700);
+  assert.equal(await gameTime(page), stopped);
+  await setHidden(false);
+  await page.waitForFunction((t) => Module.ccall("outpost_game_time", "number") > t + 0.2,
+                             stopped);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
