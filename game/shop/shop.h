@@ -40,10 +40,24 @@ class Shop final : public Component {
   static constexpr std::string_view kTypeName = "Shop";
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(Schema& schema) override;
+  void Start() override;
+  void Step() override;
+
+  /// The operation of item `index` (SECURITY_GUARD ... TELEPORT): at most one step per tap.
+  void Tap(int index);
 
   Clicker* CLICKER = nullptr;
   /// In catalogue order.
   std::array<ShopItem, shop::kCatalogue.size()> ITEMS{};
+
+ private:
+  void Unlock(std::size_t index);
+  void BuyLevel(std::size_t index);
+  void BuyResearch(std::size_t index);
+  /// Adds the item's gains to the rates and stages the rates it changed.
+  void Gain(const shop::Gains& gains);
+  void ShowUpgrade(std::size_t index, char separator);
+  void ShowResearch(std::size_t index);
 };
 
 }  // namespace outpost

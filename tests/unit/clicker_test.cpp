@@ -6,6 +6,7 @@
 
 #include "game/events/event.h"
 #include "game/shell/language.h"
+#include "game/shop/shop.h"
 #include "tests/support/rig.h"
 
 namespace outpost {
@@ -24,7 +25,8 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   clicker.CASH_SEC = 3;
   event.TIMER_MIN = 7;
   language.LANGUAGE = 1;
-  testing::Rig rig({&clicker, &event, &language}, {{"CASH", F(100)}, {"RP_SEC", F(2)}});
+  Shop shop;
+  testing::Rig rig({&clicker, &event, &language, &shop}, {{"CASH", F(100)}, {"RP_SEC", F(2)}});
   rig.Start();
   EXPECT_EQ(clicker.CASH, 100);
   EXPECT_EQ(clicker.RP, 20);
@@ -35,7 +37,10 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   EXPECT_EQ(clicker.CASH, 103);
   EXPECT_EQ(clicker.RP, 22);
   const auto& stored = rig.store().committed();
-  EXPECT_EQ(stored.size(), 8u);
+  for (const char* key : {"CASH", "RP", "CASH_CLICK", "CASH_SEC", "RP_SEC", "TIMER_EVENT",
+                          "TIMER_MIN", "TIMER_SEC"}) {
+    EXPECT_EQ(stored.count(key), 1u) << key;
+  }
   EXPECT_EQ(stored.at("CASH"), F(103));
   EXPECT_EQ(stored.at("TIMER_MIN"), (StoredValue{StoredValue::Type::kInt, 7, 0}));
   EXPECT_EQ(rig.Object("CASH_TEXT").label()->text(), "103");
@@ -48,7 +53,8 @@ TEST(ClickerTest, BonusAndAdBonusPayWhatTheLastFrameReckoned) {
   language.LANGUAGE = 1;
   clicker.CASH_SEC = 10;
   clicker.RP_SEC = 3;
-  testing::Rig rig({&clicker, &event, &language});
+  Shop shop;
+  testing::Rig rig({&clicker, &event, &language, &shop});
   rig.Start();
   rig.Frame();
   clicker.CASH_SEC = 1000;  // not seen before the next frame
