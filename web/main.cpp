@@ -207,7 +207,9 @@ struct Game {
 Game* game = nullptr;
 
 void Draw() {
-  js_clear(0, 0, 0);
+  // The letterbox in the scene's own background, so a tall phone shows no black bars.
+  const Rgba bg = game->session->scene().background;
+  js_clear(bg.r, bg.g, bg.b);
   for (const render::DrawCommand& c : game->list.commands()) {
     const auto& r = c.rect;
     const auto& k = c.clip;
