@@ -24,6 +24,7 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   clicker.RP = 20;
   clicker.CASH_SEC = 3;
   event.TIMER_MIN = 7;
+  event.TIMER_STOP = 1;  // no run, so the timer keeps still
   language.LANGUAGE = 1;
   Shop shop;
   testing::Rig rig({&clicker, &event, &language, &shop}, {{"CASH", F(100)}, {"RP_SEC", F(2)}});
