@@ -10,8 +10,13 @@ Engine::Engine(Scene& scene, Registry& registry, SaveStore& store, HostDevice& d
       registry_(registry),
       device_(device),
       options_(options),
-      ads_([this] { return time_; },
-           [this](Component& target, std::string_view operation) { Call(target, operation); }),
+      ads_(options.ads,
+           {[this] { return time_; },
+            [this](Component& target, std::string_view operation) { Call(target, operation); },
+            [this](bool showing) {
+              ad_showing_ = showing;
+              UpdatePaused();
+            }}),
       services_{store, *this, device, ads_, *this} {}
 
 void Engine::Start() {
@@ -23,8 +28,11 @@ void Engine::Start() {
 }
 
 void Engine::Frame(double dt) {
-  if (paused_) return;
   dt = std::clamp(dt, 0.0, kMaxFrameTime);
+  if (paused_) {
+    ads_.Advance(dt);
+    return;
+  }
   if (dt == run_dt_) {
     ++run_frames_;
   } else {
@@ -38,6 +46,8 @@ void Engine::Frame(double dt) {
   scene_.set_time(time_);
 
   device_.BeginFrame();
+  ads_.Advance(dt);
+  ads_.DeliverQueued();
   timed_.RunDue(time_, [this](Component& target, const OperationInfo& operation) {
     Call(target, operation);
   });
@@ -80,7 +90,23 @@ void Engine::KeyDown(char key) {
   device_.QueueKey(key);
 }
 
+double Engine::PassTime(double seconds) {
+  double left = seconds;
+  while (paused_ && left > 0) {
+    double step = std::min(left, ads_.FullScreenRemaining());
+    ads_.Advance(step);
+    left -= step;
+  }
+  return seconds - left;
+}
+
 void Engine::SetPaused(bool paused) {
+  app_paused_ = paused;
+  UpdatePaused();
+}
+
+void Engine::UpdatePaused() {
+  const bool paused = app_paused_ || ad_showing_;
   if (paused == paused_) return;
   paused_ = paused;
   for (const auto& entry : registry_.entries()) entry->component->OnPause(paused);

@@ -1,4 +1,5 @@
-// The frame loop: input, then due timed calls, then every component's step, then clips.
+// The frame loop: input, then due timed calls, then every component's step, then clips. The
+// engine owns the ad network; while a full-screen ad is up the game is paused, as on a phone.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct EngineOptions {
   bool dev_mode = false;
   /// Unknown operation names throw (tests, the headless runner) instead of being logged once.
   bool strict = true;
+  AdSettings ads = {};
 };
 
 class Engine final : public Scheduler, public FrameClock {
@@ -41,8 +43,12 @@ class Engine final : public Scheduler, public FrameClock {
 
   /// Wires the components to the platform and runs every start-up, at time 0.
   void Start();
-  /// One frame of `dt` seconds (capped); nothing happens while paused.
+  /// One frame of `dt` seconds (capped). While paused no frame runs and the time passes for the
+  /// ad network alone.
   void Frame(double dt);
+  /// While paused, lets up to `seconds` pass for the ad network alone; stops early when the game
+  /// resumes because a full-screen ad closed. Returns the seconds that passed.
+  double PassTime(double seconds);
 
   /// Runs the button's actions in order, unless it is hidden or switched off.
   bool Tap(Node& node);
@@ -51,9 +57,11 @@ class Engine final : public Scheduler, public FrameClock {
   void Call(Component& component, std::string_view operation);
   /// The key goes down in the next frame.
   void KeyDown(char key);
+  /// The app is paused or resumed.
   void SetPaused(bool paused);
   void Deliver(AdNotification notification) { ads_.Deliver(notification); }
 
+  /// The app is paused, or a full-screen ad is up.
   bool paused() const { return paused_; }
   double time() const { return time_; }
   std::uint64_t frame() const { return frame_; }
@@ -72,6 +80,8 @@ class Engine final : public Scheduler, public FrameClock {
 
  private:
   const OperationInfo* Resolve(Component& component, std::string_view operation);
+  /// Tells the components when the game stops or goes on, whichever of the two paused it.
+  void UpdatePaused();
 
   Scene& scene_;
   Registry& registry_;
@@ -85,6 +95,8 @@ class Engine final : public Scheduler, public FrameClock {
   double time_ = 0;
   float frame_time_ = 0;
   std::uint64_t frame_ = 0;
+  bool app_paused_ = false;
+  bool ad_showing_ = false;
   bool paused_ = false;
   // Game time after k frames of a fixed dt is exactly k * dt, not a drifting sum.
   double run_start_ = 0;

@@ -8,13 +8,24 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, SaveStor
   session->components_ = std::make_unique<GameComponents>();
   for (Component* component : session->components_->All()) session->registry_.Add(*component);
   engine::LoadResult loaded = engine::LoadScene(options.scene, session->registry_);
-  if (!loaded.ok()) {
-    if (problems != nullptr) *problems = std::move(loaded.problems);
+  engine::AdConfigResult ads =
+      engine::LoadAdConfig(engine::AdSettingsFile(options.scene), options.app_key_variable);
+  if (!loaded.ok() || !ads.ok()) {
+    if (problems != nullptr) {
+      *problems = std::move(loaded.problems);
+      problems->insert(problems->end(), ads.problems.begin(), ads.problems.end());
+    }
     return nullptr;
   }
+  options.ads.ApplyTo(ads.config.network);
+  ads.config.network.seed = options.seed;
+  engine::EngineOptions engine_options = options.engine;
+  engine_options.ads = ads.config.network;
+  // The key is the game's build setting; the game reads no files, so it is handed over here.
+  session->components_->ads.app_key = ads.config.app_key;
   session->scene_ = std::move(loaded.scene);
   session->engine_ = std::make_unique<engine::Engine>(*session->scene_, session->registry_, store,
-                                                      session->device_, options.engine);
+                                                      session->device_, engine_options);
   return session;
 }
 

@@ -2,10 +2,12 @@
 // Every front-end starts the game through this, so all of them wire it the same way.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "engine/ads/ad_settings.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -19,12 +21,17 @@ struct SessionOptions {
   std::filesystem::path scene;
   engine::LocaleInfo locale;
   engine::EngineOptions engine;
+  /// Over the ad settings file beside the scene.
+  engine::AdOverrides ads;
+  std::uint64_t seed = 0;
+  /// The application key's variable, null when unset (the caller reads the environment).
+  const char* app_key_variable = nullptr;
 };
 
 class Session {
  public:
-  /// Loads the scene and wires the components; does not start them. Null with `problems` set
-  /// when the scene is broken.
+  /// Loads the scene and the ad settings beside it and wires the components; does not start
+  /// them. Null with `problems` set when either is broken.
   static std::unique_ptr<Session> Create(const SessionOptions& options, SaveStore& store,
                                          std::vector<engine::Problem>* problems);
 

@@ -14,7 +14,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: outpost-sim [--store PATH] [--scene PATH] [--dt SECONDS] [--system-language TAG]\n"
-    "                   [--decimal CHAR] [--seed N] [--dev] SCRIPT...   (SCRIPT - reads stdin)\n";
+    "                   [--decimal CHAR] [--seed N] [--dev] SCRIPT...   (SCRIPT - reads stdin)\n"
+    "  the simulated ad network, over ads.json beside the scene:\n"
+    "                   [--ads-rewarded available|unavailable] [--ads-fill SHARE]\n"
+    "                   [--ads-interstitial-seconds S] [--ads-video-seconds S]\n";
 
 int BadOption(const std::string& message) {
   std::cerr << "outpost-sim: " << message << "\n" << kUsage;
@@ -68,6 +71,12 @@ int main(int argc, char** argv) {
       unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
       if (v.empty() || end != v.c_str() + v.size()) return BadOption("--seed " + v + ": not a number");
       options.seed = seed;
+    } else if (arg.starts_with("--ads-")) {
+      if (!value(v)) return BadOption(arg + " needs a value");
+      if (auto wrong =
+              outpost::engine::SetAdOption(std::string_view(arg).substr(6), v, options.ads)) {
+        return BadOption(*wrong);
+      }
     } else if (arg == "--dev") {
       options.dev = true;
     } else if (arg == "--autoplay") {

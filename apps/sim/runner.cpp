@@ -213,11 +213,14 @@ int Runner::Boot() {
   options.locale = {options_.system_language, options_.decimal};
   options.engine.dev_mode = options_.dev;
   options.engine.strict = true;
+  options.ads = options_.ads;
+  options.seed = options_.seed;
+  options.app_key_variable = std::getenv(engine::kAppKeyVariable);
   std::vector<engine::Problem> problems;
   session_ = app::Session::Create(options, *store_, &problems);
   if (!session_) {
     for (const auto& p : problems) err_ << p.ToString() << "\n";
-    err_ << "outpost-sim: the scene has " << problems.size()
+    err_ << "outpost-sim: the scene and its ad settings have " << problems.size()
          << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
@@ -253,6 +256,26 @@ int Runner::Restart() {
 void Runner::RunFrames(std::uint64_t count) {
   auto& engine = session_->engine();
   for (std::uint64_t i = 0; i < count && !engine.paused(); ++i) engine.Frame(options_.dt);
+}
+
+void Runner::Wait(double seconds) {
+  auto& engine = session_->engine();
+  const double tolerance = engine::TimedCalls::kTolerance;
+  double left = seconds;
+  while (left > tolerance) {
+    if (engine.paused()) {
+      left -= engine.PassTime(left);
+      if (engine.paused()) return;
+      continue;
+    }
+    // A full-screen ad may open during these frames; the rest of the wait then goes to it.
+    const auto count = static_cast<std::uint64_t>(std::ceil((left - tolerance) / options_.dt));
+    const std::uint64_t before = engine.frame();
+    RunFrames(count);
+    const std::uint64_t ran = engine.frame() - before;
+    if (ran == count) return;
+    left -= static_cast<double>(ran) * options_.dt;
+  }
 }
 
 int Runner::Fail(const Line& line, const std::string& message, int code) {
@@ -326,8 +349,7 @@ int Runner::RunLine(const Line& line) {
       return Fail(line, "wait needs a number of seconds, got '" + value + "'", kBadInput);
     }
     if (int code = no_more()) return code;
-    double frames = std::ceil((seconds - engine::TimedCalls::kTolerance) / options_.dt);
-    RunFrames(frames > 0 ? static_cast<std::uint64_t>(frames) : 0);
+    Wait(seconds);
     return kOk;
   }
   if (command == "frames") {

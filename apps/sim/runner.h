@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "apps/common/session.h"
+#include "engine/ads/ad_settings.h"
 #include "engine/store/staged_store.h"
 
 namespace outpost::sim {
@@ -25,7 +26,10 @@ struct RunnerOptions {
   double dt = 1.0 / 60.0;
   std::string system_language = "en";
   char decimal = '.';
+  /// Seeds every chance the ad network takes.
   std::uint64_t seed = 0;
+  /// Ad network settings from the command line, over those of ads.json beside the scene.
+  engine::AdOverrides ads;
   bool dev = false;
   /// Called at each `shot NAME` line; the headless runner has none and ignores the line.
   std::function<void(Runner& runner, std::string_view name)> shot;
@@ -54,6 +58,8 @@ class Runner {
   int Boot();
   int Restart();
   void RunFrames(std::uint64_t count);
+  /// Frames while the game runs; while it is paused the time passes for the ad network alone.
+  void Wait(double seconds);
   int Expect(const Line& line, std::string_view rest);
   int Fail(const Line& line, const std::string& message, int code);
 

@@ -1,7 +1,12 @@
-// The advertising network behind AdService: for now it records every call the game makes, keeps
-// the handlers and delivers notifications when told to.
+// The advertising SDK behind AdService: a simulated ad network in test mode. It serves a banner,
+// interstitials that must be loaded before they show, and rewarded videos that are available or
+// not; a full-screen ad stays up for a set length on the platform's clock and then closes by
+// itself. Notifications wait for the engine to deliver them between frames. Every call the game
+// makes is recorded with its game time, so a run can be read back.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -12,6 +17,21 @@
 
 namespace outpost::engine {
 
+/// How the simulated network behaves; all of it comes from ads.json and the runner's options.
+struct AdSettings {
+  /// Seconds between asking for an interstitial and having one ready.
+  double interstitial_load = 2;
+  /// The share of interstitial loads that get an ad, 0 to 1.
+  double interstitial_fill = 1;
+  /// Seconds an interstitial stays up unless the player closes it; 0 closes it at once.
+  double interstitial_length = 5;
+  bool rewarded_available = true;
+  /// Seconds a rewarded video plays before it ends.
+  double rewarded_length = 30;
+  /// Every chance the network takes is drawn from this.
+  std::uint64_t seed = 0;
+};
+
 enum class AdNotification { kInterstitialOpened, kRewardedVideoEnded };
 
 struct AdCall {
@@ -19,15 +39,38 @@ struct AdCall {
   std::string call;  // "initialise 1a2b3c4d5 rewardedvideo,interstitial,offerwall,banner"
 };
 
+/// What a front-end draws of the network: the banner, and the full-screen ad if one is up.
+struct AdOverlay {
+  enum class Kind { kNone, kInterstitial, kRewardedVideo } kind = Kind::kNone;
+  double remaining = 0;  // seconds until the full-screen ad closes by itself
+  bool banner = false;
+};
+
+/// A key the network accepts: nine lowercase hexadecimal digits.
+bool IsWellFormedAppKey(std::string_view key);
+
 class AdNetwork final : public AdService {
  public:
   static constexpr std::size_t kCallLimit = 256;
 
-  /// `now` gives the game time of a call; `invoke` runs a handler's operation.
-  AdNetwork(std::function<double()> now,
-            std::function<void(Component&, std::string_view)> invoke)
-      : now_(std::move(now)), invoke_(std::move(invoke)) {}
+  /// What the network needs from the engine that owns it.
+  struct Hooks {
+    std::function<double()> game_time;
+    /// Runs a handler's operation.
+    std::function<void(Component&, std::string_view)> invoke;
+    /// A full-screen ad opened (true) or closed (false): the game is paused behind it.
+    std::function<void(bool)> full_screen;
+  };
 
+  AdNetwork(const AdSettings& settings, Hooks hooks);
+
+  // The calls are recorded as "initialise KEY UNITS", "load-banner standard top",
+  // "load-interstitial", "show-interstitial opened", "rewarded-available true",
+  // "show-rewarded playing", "pause true" and "add-handler interstitial-opened ADS.OPERATION";
+  // a call the network turns down ends with the reason instead ("show-interstitial not-ready",
+  // "show-rewarded unavailable", "... busy" while a full-screen ad is up, "... not-initialised"
+  // before a sound initialisation). Adding a handler that is there already is not recorded,
+  // since the game does it every frame.
   void Initialise(std::string_view app_key, std::span<const std::string_view> units) override;
   void LoadBanner(BannerSize size, BannerPosition position) override;
   void LoadInterstitial() override;
@@ -38,27 +81,57 @@ class AdNetwork final : public AdService {
   void AddInterstitialOpenedHandler(Component& target, std::string_view operation) override;
   void AddRewardedVideoEndedHandler(Component& target, std::string_view operation) override;
 
-  /// Calls every handler of the notification once.
+  /// Lets `seconds` of platform time pass: loads finish, a full-screen ad closes when its time is
+  /// up. The engine calls it for every frame and, while the game is paused, for the time between.
+  void Advance(double seconds);
+  /// Seconds until the full-screen ad closes; infinity when none is up.
+  double FullScreenRemaining() const;
+  /// Delivers the notifications that came since the last frame, oldest first.
+  void DeliverQueued();
+  /// Calls every handler of the notification once, at once.
   void Deliver(AdNotification notification);
+
+  AdOverlay overlay() const;
+  /// The player closes the interstitial before its time is up.
+  void CloseInterstitial();
 
   /// The most recent calls, oldest first.
   const std::deque<AdCall>& calls() const { return calls_; }
-  void set_rewarded_available(bool available) { rewarded_available_ = available; }
+  bool paused() const { return paused_; }
 
  private:
   struct Handler {
     Component* target;
     std::string operation;
   };
-  void Record(std::string call);
-  static void Add(std::vector<Handler>& handlers, Component& target, std::string_view operation);
+  enum class Load { kNone, kLoading, kReady };
 
-  std::function<double()> now_;
-  std::function<void(Component&, std::string_view)> invoke_;
+  void Record(std::string_view call, std::string_view outcome = {});
+  /// The reason a call is turned down, or empty when it can go ahead.
+  std::string_view Refusal() const;
+  void Open(AdOverlay::Kind kind, double length);
+  void Close();
+  void Add(std::deque<Handler>& handlers, std::string_view notification, Component& target,
+           std::string_view operation);
+  /// True with the chance `share`, from the seeded sequence.
+  bool Draw(double share);
+
+  AdSettings settings_;
+  Hooks hooks_;
   std::deque<AdCall> calls_;
-  std::vector<Handler> opened_handlers_;
-  std::vector<Handler> ended_handlers_;
-  bool rewarded_available_ = true;
+  // A deque, so a handler that adds handlers does not move the one being called.
+  std::deque<Handler> opened_handlers_;
+  std::deque<Handler> ended_handlers_;
+  std::vector<AdNotification> queued_;
+  bool initialised_ = false;
+  bool banner_ = false;
+  bool paused_ = false;
+  Load interstitial_ = Load::kNone;
+  bool interstitial_fills_ = false;
+  double load_left_ = 0;
+  AdOverlay::Kind showing_ = AdOverlay::Kind::kNone;
+  double showing_left_ = 0;
+  std::uint64_t random_state_;
 };
 
 }  // namespace outpost::engine

@@ -1,7 +1,73 @@
 #include "game/monetisation/boost.h"
 
+#include <limits>
+
+#include "game/economy/clicker.h"
+#include "game/events/event.h"
+#include "game/save/keys.h"
+#include "platform/number_text.h"
+
 namespace outpost {
 
-void Boost::Describe(Schema&) {}
+namespace {
+
+constexpr std::int32_t kFastMode = 1;
+constexpr std::int32_t kFastMinutes = 0;
+constexpr float kFastBarSeconds = 60;
+
+}  // namespace
+
+void Boost::Describe(Schema& s) {
+  s.Ref("CLICKER", CLICKER);
+  s.Ref("EVENT", EVENT);
+  s.Label("FINANCIAL_MANAGER_LVL_TEXT", FINANCIAL_MANAGER_LVL_TEXT);
+  s.Text("FINANCIAL_MANAGER_LVL_STRING", FINANCIAL_MANAGER_LVL_STRING);
+  // Every game starts with the manager never run; only the store says otherwise.
+  s.Int("FINANCIAL_MANAGER_LVL", FINANCIAL_MANAGER_LVL, Origin::kComponent);
+  s.Object("FAST_TIMER_PANEL", FAST_TIMER_PANEL, {.button = true});
+  s.Object("FAST_TIMER_INDICATOR", FAST_TIMER_INDICATOR, {.image = true});
+
+  s.Op<&Boost::FINANCIAL_MANAGER>("FINANCIAL_MANAGER");
+  s.Op<&Boost::FAST_TIMER>("FAST_TIMER");
+}
+
+void Boost::Start() {
+  save::Restore(Store(), "FINANCIAL_MANAGER_LVL", FINANCIAL_MANAGER_LVL);
+}
+
+void Boost::FINANCIAL_MANAGER() {
+  CLICKER->CASH = CLICKER->CASH + CLICKER->CASH;
+  CLICKER->RP = CLICKER->RP + CLICKER->RP;
+  // The count stops at the top instead of wrapping to a negative number.
+  if (FINANCIAL_MANAGER_LVL < std::numeric_limits<std::int32_t>::max()) {
+    FINANCIAL_MANAGER_LVL = FINANCIAL_MANAGER_LVL + 1;
+  }
+  SaveStore& store = Store();
+  save::Write(store, "CASH", CLICKER->CASH);
+  save::Write(store, "RP", CLICKER->RP);
+  save::Write(store, "FINANCIAL_MANAGER_LVL", FINANCIAL_MANAGER_LVL);
+  store.Save();
+}
+
+void Boost::FAST_TIMER() {
+  EVENT->TIMER_MIN = kFastMinutes;
+  EVENT->TIMER_EVENT = kFastBarSeconds;
+  EVENT->TIMER_EVENT_FAST = kFastMode;
+  SaveStore& store = Store();
+  save::Write(store, "TIMER_MIN", EVENT->TIMER_MIN);
+  save::Write(store, "TIMER_EVENT", EVENT->TIMER_EVENT);
+  save::Write(store, "TIMER_EVENT_FAST", EVENT->TIMER_EVENT_FAST);
+  store.Save();
+}
+
+void Boost::Step() {
+  char digits[16];
+  FINANCIAL_MANAGER_LVL_STRING.assign(digits, numtext::WriteInt(FINANCIAL_MANAGER_LVL, digits));
+  FINANCIAL_MANAGER_LVL_TEXT->SetText(FINANCIAL_MANAGER_LVL_STRING);
+  if (EVENT->TIMER_EVENT_FAST == kFastMode) {
+    FAST_TIMER_PANEL->Button()->SetInteractable(false);
+    FAST_TIMER_INDICATOR->Image()->SetColor(kDoneColor);
+  }
+}
 
 }  // namespace outpost
