@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@ constexpr const char* kUsage =
     "                   [--decimal CHAR] [--seed N] [--dev] SCRIPT...   (SCRIPT - reads stdin)\n"
     "  the simulated ad network, over ads.json beside the scene:\n"
     "                   [--ads-rewarded available|unavailable] [--ads-fill SHARE]\n"
-    "                   [--ads-interstitial-seconds S] [--ads-video-seconds S]\n";
+    "                   [--ads-interstitial-seconds S] [--ads-video-seconds S]\n"
+    "  the playing bot, before the scripts (which may then be left out):\n"
+    "                   [--autoplay HOURS] [--taps-per-second N] [--autoplay-csv FILE]\n"
+    "                   [--autoplay-timer-videos]\n";
 
 int BadOption(const std::string& message) {
   std::cerr << "outpost-sim: " << message << "\n" << kUsage;
@@ -31,6 +35,17 @@ int main(int argc, char** argv) {
   RunnerOptions options;
   options.scene = OUTPOST_DEFAULT_SCENE;
   std::vector<std::string> scripts;
+  std::optional<outpost::sim::AutoplayOptions> autoplay;
+  auto bot = [&]() -> outpost::sim::AutoplayOptions& {
+    if (!autoplay) autoplay.emplace();
+    return *autoplay;
+  };
+  auto positive = [](const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out > 0;
+  };
+  bool hours_given = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -80,14 +95,25 @@ int main(int argc, char** argv) {
     } else if (arg == "--dev") {
       options.dev = true;
     } else if (arg == "--autoplay") {
-      return BadOption("--autoplay: the playing bot is not in this build yet");
+      if (!value(v) || !positive(v, bot().hours)) return BadOption("--autoplay needs a number of hours");
+      hours_given = true;
+    } else if (arg == "--taps-per-second") {
+      double taps = 0;
+      if (!value(v) || !positive(v, taps)) return BadOption("--taps-per-second needs a number above 0");
+      bot().taps_per_second = taps;
+    } else if (arg == "--autoplay-csv") {
+      if (!value(v) || v.empty()) return BadOption("--autoplay-csv needs a file");
+      bot().csv = v;
+    } else if (arg == "--autoplay-timer-videos") {
+      bot().timer_videos = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return BadOption("unknown option " + arg);
     } else {
       scripts.push_back(arg);
     }
   }
-  if (scripts.empty()) return BadOption("no script given");
+  if (autoplay && !hours_given) return BadOption("the bot's options need --autoplay HOURS");
+  if (scripts.empty() && !autoplay) return BadOption("no script given");
 
   // Read every script first, so a missing file stops before anything runs.
   std::vector<std::pair<std::string, std::string>> texts;
@@ -109,6 +135,9 @@ int main(int argc, char** argv) {
 
   outpost::sim::Runner runner(options, std::cout, std::cerr);
   if (int code = runner.Start()) return code;
+  if (autoplay) {
+    if (int code = runner.Autoplay(*autoplay)) return code;
+  }
   for (const auto& [name, text] : texts) {
     if (int code = runner.RunScript(text, name)) return code;
   }

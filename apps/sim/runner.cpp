@@ -258,6 +258,33 @@ void Runner::RunFrames(std::uint64_t count) {
   for (std::uint64_t i = 0; i < count && !engine.paused(); ++i) engine.Frame(options_.dt);
 }
 
+int Runner::Autoplay(const AutoplayOptions& options) {
+  sim::Autoplay bot(*session_, options, out_);
+  auto& engine = session_->engine();
+  const double end = options.hours * 3600;
+  try {
+    while (engine.time() < end - engine::TimedCalls::kTolerance) {
+      bot.BeforeFrame();
+      // While a video or an interstitial plays, its time passes for the network alone.
+      if (engine.paused()) {
+        engine.PassTime(options_.dt);
+      } else {
+        engine.Frame(options_.dt);
+      }
+      bot.AfterFrame();
+    }
+  } catch (const engine::ProgrammingError& e) {
+    err_ << "outpost-sim: fault in the game during autoplay: " << e.what() << "\n";
+    return kGameFault;
+  }
+  std::string error;
+  if (!bot.Finish(&error)) {
+    err_ << "outpost-sim: --autoplay-csv: " << error << "\n";
+    return kBadInput;
+  }
+  return kOk;
+}
+
 void Runner::Wait(double seconds) {
   auto& engine = session_->engine();
   const double tolerance = engine::TimedCalls::kTolerance;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "apps/common/session.h"
+#include "apps/sim/autoplay.h"
 #include "engine/ads/ad_settings.h"
 #include "engine/store/staged_store.h"
 
@@ -41,6 +42,9 @@ class Runner {
  public:
   Runner(RunnerOptions options, std::ostream& out, std::ostream& err);
   ~Runner();
+
+  /// Plays `options.hours` of game time with the playing bot, printing its timeline.
+  int Autoplay(const AutoplayOptions& options);
 
   /// Opens the store and starts the game at time 0.
   int Start();
