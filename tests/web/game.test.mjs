@@ -72,22 +72,33 @@ async function tap(page, name) {
   await page.touchscreen.tap(x, y);
 }
 
-test("taps count, the save survives a reload, and nothing goes wrong on the console",
-     async () => {
+test("taps and a first buy are kept across a reload, with nothing on the console", async () => {
   const context = await browser.newContext({ ...phone, locale: "en-US" });
   const { page, errors, loadMs } = await open(context);
   console.log(`load time: ${loadMs} ms`);
-  for (let i = 0; i < 5; i++) await tap(page, "TAP_BUTTON");
-  await page.waitForFunction(() => Module.ccall("outpost_text", "string", ["string"],
-                                                ["CASH_TEXT"]) === "5");
+  // Tap until the first upgrade is affordable, as a player would.
+  const price = parseFloat(await text(page, "SECURITY_GUARD_COST_TEXT"));
+  assert.ok(price > 0 && price < 200, `first price ${price}`);
+  for (let i = 0; i < price + 2; i++) await tap(page, "TAP_BUTTON");
+  await page.waitForFunction((p) => parseFloat(Module.ccall("outpost_text", "string", ["string"],
+                                                            ["CASH_TEXT"])) >= p, price);
   await page.screenshot({ path: join(shots, "home-en.png") });
-  // Past the next save tick, then a reload finds the cash.
-  await page.waitForFunction(() => (localStorage.getItem("outpost.save") || "")
-                                       .includes("\nCASH f 5.0\n"));
+  await tap(page, "SHOP_BUTTON");
+  await page.waitForTimeout(600);
+  await page.screenshot({ path: join(shots, "shop-en.png") });
+  await tap(page, "SECURITY_GUARD_BUTTON");
+  await page.waitForFunction(() => Module.ccall("outpost_text", "string", ["string"],
+                                                ["SECURITY_GUARD_LVL_TEXT"]) === "LVL: 1");
+  const cash = await text(page, "CASH_TEXT");
+  // Past the next save tick, then a reload finds both.
+  await page.waitForFunction((c) => (localStorage.getItem("outpost.save") || "")
+                                        .includes(`\nCASH f ${c}.0\n`), cash);
   await page.reload();
   await page.waitForFunction(() => window.Module && Module._outpost_text &&
                                    Module.ccall("outpost_game_time", "number") > 0.2);
-  assert.equal(await text(page, "CASH_TEXT"), "5");
+  assert.equal(await text(page, "SECURITY_GUARD_LVL_TEXT"), "LVL: 1");
+  assert.equal(await text(page, "CASH_TEXT"), cash);
+  await page.waitForTimeout(1500);
   const frameMs = await page.evaluate(() => Module.ccall("outpost_frame_ms", "number"));
   console.log(`last drawn frame: ${frameMs.toFixed(2)} ms`);
   assert.deepEqual(errors, []);
@@ -105,7 +116,11 @@ test("a Russian phone shows a decimal comma", async () => {
   await page.waitForFunction(() => Module.ccall("outpost_text", "string", ["string"],
                                                 ["CASH_TEXT"]) !== "");
   assert.equal(await text(page, "CASH_TEXT"), "12,3K");
+  assert.equal(await text(page, "TOWER_RU"), "Башня");
   await page.screenshot({ path: join(shots, "home-ru.png") });
+  await tap(page, "SHOP_BUTTON");
+  await page.waitForTimeout(600);
+  await page.screenshot({ path: join(shots, "shop-ru.png") });
   assert.deepEqual(errors, []);
   await context.close();
 });
