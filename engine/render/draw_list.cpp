@@ -1,0 +1,315 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/render/text_layout.h"
+
+namespace outpost::engine::render {
+
+namespace {
+
+// A switched-off button is drawn greyed and see-through; a pressed one darker.
+constexpr float kDimmedShade = 0.78f;
+constexpr float kDimmedAlpha = 0.5f;
+constexpr float kPressedShade = 0.78f;
+
+std::uint8_t Channel(float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
+}
+
+}  // namespace
+
+Rect Rect::Intersect(const Rect& other) const {
+  const float left = std::max(x, other.x);
+  const float top = std::max(y, other.y);
+  const float right = std::min(x + w, other.x + other.w);
+  const float bottom = std::min(y + h, other.y + other.h);
+  return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+Viewport Viewport::Fit(float canvas_width, float canvas_height, float target_width,
+                       float target_height, float top_band) {
+  Viewport v;
+  v.canvas_width = canvas_width;
+  v.canvas_height = canvas_height;
+  const float height = canvas_height + top_band;
+  v.scale = std::min(target_width / canvas_width, target_height / height);
+  if (!(v.scale > 0)) v.scale = 0;
+  v.x = (target_width - canvas_width * v.scale) / 2;
+  v.y = (target_height - height * v.scale) / 2 + top_band * v.scale;
+  return v;
+}
+
+/// An object's place on the target: a local point p lands at origin + size * p.
+struct DrawList::Place {
+  float ox = 0, oy = 0;
+  float size = 1;  // target pixels per canvas unit, clips' scale included
+  float alpha = 1;
+  float shade = 1;
+
+  Place Child(const Node& node) const {
+    Place c = *this;
+    // Scale works about the object's centre.
+    const float cx = node.x + node.width / 2;
+    const float cy = node.y + node.height / 2;
+    c.ox = ox + size * (cx - node.scale * node.width / 2);
+    c.oy = oy + size * (cy - node.scale * node.height / 2);
+    c.size = size * node.scale;
+    c.alpha = alpha * std::clamp(node.alpha, 0.0f, 1.0f);
+    return c;
+  }
+  Rect Area(float width, float height) const { return {ox, oy, size * width, size * height}; }
+  Rgba Apply(Rgba color) const {
+    return {Channel(color.r * shade), Channel(color.g * shade), Channel(color.b * shade),
+            Channel(color.a * alpha)};
+  }
+};
+
+void DrawList::Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics,
+                     const Look& look) {
+  commands_.clear();
+  viewport_ = viewport;
+  metrics_ = &metrics;
+  Place root;
+  root.ox = viewport.x;
+  root.oy = viewport.y;
+  root.size = viewport.scale;
+  DrawCommand background;
+  background.rect = viewport.Area();
+  background.color = scene.background;
+  background.clip = viewport.Area();
+  background.tag = "background";
+  Push(background);
+  for (const Node* child : scene.root().children()) Visit(*child, root, look);
+}
+
+void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
+  if (!node.active()) return;
+  Place place = parent.Child(node);
+  if (!(place.alpha > 0) || !(place.size > 0)) return;
+  if (const engine::Button* button = node.button()) {
+    if (!button->interactable()) {
+      place.shade *= kDimmedShade;
+      place.alpha *= kDimmedAlpha;
+    } else if (&node == look.pressed) {
+      place.shade *= kPressedShade;
+    }
+  }
+  if (const engine::Image* image = node.image()) {
+    DrawCommand c;
+    c.kind = image->art.empty() ? DrawCommand::Kind::kShape : DrawCommand::Kind::kArt;
+    c.rect = place.Area(node.width, node.height);
+    c.scale = place.size / viewport_.scale;
+    c.color = place.Apply(image->color());
+    c.radius = image->corner_radius * place.size;
+    c.art = image->art;
+    c.tag = node.name();
+    // A bar fills from its left end.
+    Rect filled = c.rect;
+    filled.w *= image->fill();
+    c.clip = viewport_.Area().Intersect(filled);
+    if (image->fill() > 0) Push(c);
+  }
+  if (const engine::Label* label = node.label(); label != nullptr && label->drawn()) {
+    // A label on a panel parked off the canvas would only be measured to be thrown away.
+    const Rect box = place.Area(node.width, node.height);
+    if (box.Empty() || !box.Intersect(viewport_.Area()).Empty()) {
+      Text(place, node.width, node.height, label->text(), label->size, label->bold, label->align,
+           label->color(), node.name());
+    }
+  }
+  for (const Node* child : node.children()) Visit(*child, place, look);
+}
+
+void DrawList::Text(const Place& place, float width, float height, std::string_view text,
+                    float size, bool bold, Align align, Rgba color, std::string_view tag) {
+  if (text.empty() || color.a == 0) return;
+  // Laid out at rest size in target pixels, so wrapping does not change while a clip scales it.
+  const float rest = viewport_.scale;
+  const int px = static_cast<int>(std::lround(size * rest));
+  if (px <= 0) return;
+  WrapText(text, width * rest, px, bold, *metrics_, lines_);
+  const float line_height = metrics_->LineHeight(px, bold);
+  float top = (height * rest - line_height * static_cast<float>(lines_.size())) / 2;
+  const float k = place.size / rest;
+  for (std::string_view line : lines_) {
+    if (!line.empty()) {
+      const float line_width = metrics_->Width(line, px, bold);
+      float left = 0;
+      if (align == Align::kCenter) left = (width * rest - line_width) / 2;
+      if (align == Align::kRight) left = width * rest - line_width;
+      DrawCommand c;
+      c.kind = DrawCommand::Kind::kText;
+      c.rect = {place.ox + k * left, place.oy + k * top, k * line_width, k * line_height};
+      c.scale = k;
+      c.color = place.Apply(color);
+      c.text = line;
+      c.font_px = px;
+      c.bold = bold;
+      c.clip = viewport_.Area();
+      c.tag = tag;
+      Push(c);
+    }
+    top += line_height;
+  }
+}
+
+void DrawList::Push(const DrawCommand& command) {
+  if (command.color.a == 0 || command.rect.Intersect(command.clip).Empty()) return;
+  commands_.push_back(command);
+}
+
+void DrawList::AddShape(const Viewport& viewport, Rect canvas_rect, Rgba color, float radius,
+                        std::string_view tag) {
+  DrawCommand c;
+  c.rect = {viewport.x + viewport.scale * canvas_rect.x,
+            viewport.y + viewport.scale * canvas_rect.y, viewport.scale * canvas_rect.w,
+            viewport.scale * canvas_rect.h};
+  c.color = color;
+  c.radius = radius * viewport.scale;
+  c.clip = viewport.Area();
+  c.tag = tag;
+  Push(c);
+}
+
+void DrawList::AddText(const Viewport& viewport, Rect canvas_box, std::string_view text, float size,
+                       bool bold, Align align, Rgba color, TextMetrics& metrics,
+                       std::string_view tag) {
+  viewport_ = viewport;
+  metrics_ = &metrics;
+  Place place;
+  place.ox = viewport.x + viewport.scale * canvas_box.x;
+  place.oy = viewport.y + viewport.scale * canvas_box.y;
+  place.size = viewport.scale;
+  Text(place, canvas_box.w, canvas_box.h, text, size, bold, align, color, tag);
+}
+
+namespace {
+
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+}  // namespace
+
+bool Damage::Seen::operator==(const Seen& o) const {
+  return kind == o.kind && SameRect(rect, o.rect) && SameRect(clip, o.clip) && scale == o.scale &&
+         radius == o.radius && color == o.color && font_px == o.font_px && bold == o.bold &&
+         content == o.content;
+}
+
+Damage::Seen Damage::Of(const DrawCommand& c) {
+  const std::string_view content = c.kind == DrawCommand::Kind::kArt ? c.art : c.text;
+  return {c.kind,    c.rect,   c.clip,
+          c.scale,   c.radius, c.color,
+          c.font_px, c.bold,   std::hash<std::string_view>{}(content)};
+}
+
+Rect Damage::Update(const DrawList& list, const Rect& whole) {
+  next_.clear();
+  for (const DrawCommand& c : list.commands()) next_.push_back(Of(c));
+  Rect damage;
+  if (!valid_) {
+    damage = whole;
+  } else {
+    const std::size_t common = std::min(seen_.size(), next_.size());
+    for (std::size_t i = 0; i < common && !SameRect(damage, whole); ++i) {
+      if (seen_[i] == next_[i]) continue;
+      // Something came or went in the middle: everything after it has moved along.
+      if (seen_.size() != next_.size()) {
+        damage = whole;
+        break;
+      }
+      damage = Union(damage, seen_[i].rect.Intersect(seen_[i].clip));
+      damage = Union(damage, next_[i].rect.Intersect(next_[i].clip));
+    }
+    // What was drawn last, or is drawn now, beyond the common part (a rising "+1", a notice).
+    for (const auto* extra : {&seen_, &next_}) {
+      for (std::size_t i = common; i < extra->size(); ++i) {
+        damage = Union(damage, (*extra)[i].rect.Intersect((*extra)[i].clip));
+      }
+    }
+  }
+  std::swap(seen_, next_);
+  valid_ = true;
+  if (damage.Empty()) return {};
+  // Whole pixels, and one more around for the soft edges of shapes and letters.
+  const float left = std::floor(damage.x) - 1, top = std::floor(damage.y) - 1;
+  const Rect grown{left, top, std::ceil(damage.x + damage.w) + 1 - left,
+                   std::ceil(damage.y + damage.h) + 1 - top};
+  return grown.Intersect(whole);
+}
+
+namespace {
+
+// Where an object's own top-left corner lands on the canvas, and its scale there.
+void CanvasFrame(const Node& node, float& ox, float& oy, float& size) {
+  if (node.parent() == nullptr) {
+    ox = oy = 0;
+    size = 1;
+    return;
+  }
+  CanvasFrame(*node.parent(), ox, oy, size);
+  ox += size * (node.x + node.width / 2 - node.scale * node.width / 2);
+  oy += size * (node.y + node.height / 2 - node.scale * node.height / 2);
+  size *= node.scale;
+}
+
+}  // namespace
+
+Rect CanvasRect(const Node& node) {
+  float ox, oy, size;
+  CanvasFrame(node, ox, oy, size);
+  return {ox, oy, size * node.width, size * node.height};
+}
+
+namespace {
+
+struct Hit {
+  Node* node = nullptr;
+};
+
+// Tree order is drawing order, so the last object found under the point is the topmost.
+void FindTopmost(Node& node, float ox, float oy, float size, float alpha, float px, float py,
+                 Hit& hit) {
+  if (!node.active()) return;
+  const float x = ox + size * (node.x + node.width / 2 - node.scale * node.width / 2);
+  const float y = oy + size * (node.y + node.height / 2 - node.scale * node.height / 2);
+  const float s = size * node.scale;
+  const float a = alpha * std::clamp(node.alpha, 0.0f, 1.0f);
+  if (!(a > 0) || !(s > 0)) return;
+  if ((node.image() != nullptr || node.button() != nullptr) &&
+      Rect{x, y, s * node.width, s * node.height}.Contains(px, py)) {
+    hit.node = &node;
+  }
+  for (Node* child : node.children()) FindTopmost(*child, x, y, s, a, px, py, hit);
+}
+
+}  // namespace
+
+Node* HitTest(Scene& scene, float canvas_x, float canvas_y) {
+  // Objects parked off the canvas are not drawn there, so they take no taps there either.
+  if (!Rect{0, 0, scene.canvas_width, scene.canvas_height}.Contains(canvas_x, canvas_y)) {
+    return nullptr;
+  }
+  Hit hit;
+  for (Node* child : scene.root().children()) {
+    FindTopmost(*child, 0, 0, 1, 1, canvas_x, canvas_y, hit);
+  }
+  for (Node* n = hit.node; n != nullptr; n = n->parent()) {
+    if (n->button() != nullptr) return n->button()->interactable() ? n : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace outpost::engine::render

@@ -1,0 +1,144 @@
+// The seam between the engine and every front-end that draws: the scene laid out on a target of
+// any size as a flat list of simple commands (rounded rectangles, art, lines of text), and the
+// way back from a point on the target to the button a tap there reaches.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/scene.h"
+
+namespace outpost::engine::render {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+
+  bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  bool Empty() const { return !(w > 0 && h > 0); }
+  Rect Intersect(const Rect& other) const;
+};
+
+/// Where the reference canvas lands on the target: target = (x, y) + scale * canvas.
+struct Viewport {
+  float scale = 1, x = 0, y = 0;
+  float canvas_width = 0, canvas_height = 0;
+
+  /// The whole canvas, aspect kept, centred; the rest of the target is letterbox. A `top_band`
+  /// (in canvas units, as wide as the canvas) is kept free above the canvas for a strip that
+  /// must not cover the game, such as an ad banner.
+  static Viewport Fit(float canvas_width, float canvas_height, float target_width,
+                      float target_height, float top_band = 0);
+  /// The canvas's own area on the target: nothing of the scene is drawn outside it.
+  Rect Area() const { return {x, y, canvas_width * scale, canvas_height * scale}; }
+  float ToCanvasX(float target_x) const { return (target_x - x) / scale; }
+  float ToCanvasY(float target_y) const { return (target_y - y) / scale; }
+};
+
+/// Font measurements in target pixels, from whoever owns the fonts.
+class TextMetrics {
+ public:
+  virtual float Width(std::string_view text, int px, bool bold) = 0;
+  virtual float LineHeight(int px, bool bold) = 0;
+
+ protected:
+  ~TextMetrics() = default;
+};
+
+struct DrawCommand {
+  enum class Kind { kShape, kArt, kText };
+  Kind kind = Kind::kShape;
+  /// On the target.
+  Rect rect;
+  /// How much bigger than at rest the object is drawn (its clips' scale): textures are made at
+  /// rest size, rect / scale, so an animation does not make new ones every frame.
+  float scale = 1;
+  /// With the alpha of the object and its parents, and the dimmed or pressed look, applied.
+  Rgba color;
+  float radius = 0;       // kShape, on the target
+  std::string_view art;   // kArt: a path relative to the scene file's folder
+  std::string_view text;  // kText: one line
+  int font_px = 0;        // kText: the font size at rest, in target pixels
+  bool bold = false;      // kText
+  /// Nothing is drawn outside it: the canvas area, cut down to a bar's filled part.
+  Rect clip;
+  /// The scene object it was made from, or an overlay's own name: for tests and checkers.
+  std::string_view tag;
+};
+
+/// What the front-end knows that the scene does not.
+struct Look {
+  /// The button under a finger or mouse that is down, drawn pressed.
+  const Node* pressed = nullptr;
+};
+
+/// Rebuilt whenever something changes; keeps its storage, so a redraw allocates nothing once it
+/// has seen its longest list. Texts are views into the scene's labels (or the caller's strings):
+/// draw the list before changing them.
+class DrawList {
+ public:
+  /// The scene's background, then every visible object in tree order, parents first.
+  void Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics, const Look& look = {});
+
+  void Clear() { commands_.clear(); }
+  /// A rounded rectangle in canvas units, drawn on top of what is there.
+  void AddShape(const Viewport& viewport, Rect canvas_rect, Rgba color, float radius,
+                std::string_view tag);
+  /// A text block in canvas units, wrapped to the box's width, centred in its height.
+  void AddText(const Viewport& viewport, Rect canvas_box, std::string_view text, float size,
+               bool bold, Align align, Rgba color, TextMetrics& metrics, std::string_view tag);
+
+  const std::vector<DrawCommand>& commands() const { return commands_; }
+
+ private:
+  struct Place;
+  void Visit(const Node& node, const Place& parent, const Look& look);
+  void Text(const Place& place, float width, float height, std::string_view text, float size,
+            bool bold, Align align, Rgba color, std::string_view tag);
+  void Push(const DrawCommand& command);
+
+  std::vector<DrawCommand> commands_;
+  std::vector<std::string_view> lines_;
+  Viewport viewport_;
+  TextMetrics* metrics_ = nullptr;
+};
+
+/// What changed on the target from one picture to the next, so that a front-end which keeps its
+/// last picture redraws only that part: a readout that ticks once a second costs a few hundred
+/// pixels, not the whole screen.
+class Damage {
+ public:
+  /// The part of `whole` to redraw for `list`, compared with the list of the previous call:
+  /// empty when nothing changed, `whole` after Invalidate or when the lists differ in shape.
+  Rect Update(const DrawList& list, const Rect& whole);
+  /// The kept picture is gone (a new target, a resize): the next update redraws everything.
+  void Invalidate() { valid_ = false; }
+
+ private:
+  struct Seen {
+    DrawCommand::Kind kind;
+    Rect rect, clip;
+    float scale, radius;
+    Rgba color;
+    int font_px;
+    bool bold;
+    std::size_t content;  // a hash of the text or the art path
+    bool operator==(const Seen& other) const;
+  };
+  static Seen Of(const DrawCommand& command);
+
+  std::vector<Seen> seen_;
+  std::vector<Seen> next_;
+  bool valid_ = false;
+};
+
+/// The object's area on the canvas, through its parents' offsets and scales (scale is about an
+/// object's centre).
+Rect CanvasRect(const Node& node);
+
+/// The button that a tap at a canvas point reaches, or null. The topmost drawn object with an
+/// image or a button under the point takes the tap, as a finger would feel it: a dimming panel
+/// or a switched-off button on top keeps it from what lies beneath; a picture inside a button
+/// passes it to its button. Hidden and fully transparent objects take nothing.
+Node* HitTest(Scene& scene, float canvas_x, float canvas_y);
+
+}  // namespace outpost::engine::render

@@ -1,0 +1,80 @@
+// What a front-end draws over the scene that is not in it: the ad network's screens, notices to
+// the player and the short "+amount" that rises from a tap. All in canvas units, on top of the
+// scene's commands.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/ads/ad_network.h"
+#include "engine/render/draw_list.h"
+
+namespace outpost::engine::render {
+
+/// The ad network's screens: its banner in a strip of its own above the game, and a
+/// full-screen ad over everything while one is up.
+class AdLayer {
+ public:
+  /// The banner's strip above the canvas, in canvas units: a phone's standard banner on a
+  /// screen as wide as the canvas.
+  static constexpr float kBannerHeight = 100;
+  /// Room to keep above the canvas, so the banner covers none of the game.
+  static float TopBand(const AdOverlay& ad) { return ad.banner ? kBannerHeight : 0; }
+
+  void AddTo(DrawList& list, const Viewport& viewport, TextMetrics& metrics, const AdOverlay& ad);
+  /// The interstitial's close control, on the canvas (above it when there is a banner).
+  static Rect CloseButton(const AdOverlay& ad);
+  /// Whether `ad` hides the game, so that taps must not reach it.
+  static bool Covers(const AdOverlay& ad) { return ad.kind != AdOverlay::Kind::kNone; }
+  /// The countdown shows whole seconds, so it changes only when this does.
+  static int SecondsShown(const AdOverlay& ad);
+  /// Whether `now` looks different from `drawn`.
+  static bool Differs(const AdOverlay& now, const AdOverlay& drawn);
+
+ private:
+  std::string countdown_;
+};
+
+/// One message at a time along the bottom, for a while.
+class Notice {
+ public:
+  static constexpr double kShownFor = 8;
+
+  void Show(std::string message, double now);
+  /// The player has read it.
+  void Hide() { message_.clear(); }
+  bool Showing(double now) const { return !message_.empty() && now < until_; }
+  /// Where it stands on the canvas.
+  static Rect Box(const Viewport& viewport);
+  void AddTo(DrawList& list, const Viewport& viewport, TextMetrics& metrics, double now) const;
+
+ private:
+  std::string message_;
+  double until_ = 0;
+};
+
+/// The "+amount" that rises from where the player tapped and fades.
+class FloatingTexts {
+ public:
+  static constexpr double kLife = 0.8;
+  static constexpr float kRise = 110;
+  static constexpr std::size_t kMost = 16;
+
+  /// A burst of taps keeps only the newest kMost.
+  void Add(std::string_view text, float canvas_x, float canvas_y, double now);
+  bool Active(double now) const;
+  void AddTo(DrawList& list, const Viewport& viewport, TextMetrics& metrics, double now) const;
+
+ private:
+  struct Item {
+    std::string text;
+    float x = 0, y = 0;
+    double start = -1;
+  };
+  std::array<Item, kMost> items_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace outpost::engine::render

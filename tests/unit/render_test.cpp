@@ -1,0 +1,374 @@
+#include "engine/render/draw_list.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/overlays.h"
+#include "engine/render/text_layout.h"
+
+namespace outpost::engine::render {
+namespace {
+
+// Every character half the font size wide, lines as tall as the font size.
+class FixedMetrics final : public TextMetrics {
+ public:
+  float Width(std::string_view text, int px, bool) override {
+    return static_cast<float>(text.size()) * static_cast<float>(px) / 2;
+  }
+  float LineHeight(int px, bool) override { return static_cast<float>(px); }
+};
+
+Node& Add(Scene& scene, const char* name, Node* parent, Rect r) {
+  Node& node = scene.CreateNode(name, parent);
+  node.x = r.x;
+  node.y = r.y;
+  node.width = r.w;
+  node.height = r.h;
+  return node;
+}
+
+Node& AddShape(Scene& scene, const char* name, Node* parent, Rect r, Rgba color = {}) {
+  Node& node = Add(scene, name, parent, r);
+  node.AddImage().SetColor(color);
+  return node;
+}
+
+Node& AddButton(Scene& scene, const char* name, Node* parent, Rect r) {
+  Node& node = AddShape(scene, name, parent, r);
+  node.AddButton();
+  return node;
+}
+
+Node& AddLabel(Scene& scene, const char* name, Node* parent, Rect r, std::string text,
+               float size = 20, Align align = Align::kLeft) {
+  Node& node = Add(scene, name, parent, r);
+  Label& label = node.AddLabel();
+  label.SetText(text);
+  label.size = size;
+  label.align = align;
+  return node;
+}
+
+std::vector<const DrawCommand*> Tagged(const DrawList& list, std::string_view tag) {
+  std::vector<const DrawCommand*> found;
+  for (const DrawCommand& c : list.commands()) {
+    if (c.tag == tag) found.push_back(&c);
+  }
+  return found;
+}
+
+const DrawCommand& Only(const DrawList& list, std::string_view tag) {
+  auto found = Tagged(list, tag);
+  EXPECT_EQ(found.size(), 1u) << tag;
+  static const DrawCommand kNone;
+  return found.empty() ? kNone : *found.front();
+}
+
+void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
+  EXPECT_FLOAT_EQ(got.x, want.x) << what;
+  EXPECT_FLOAT_EQ(got.y, want.y) << what;
+  EXPECT_FLOAT_EQ(got.w, want.w) << what;
+  EXPECT_FLOAT_EQ(got.h, want.h) << what;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() {
+    scene.canvas_width = 100;
+    scene.canvas_height = 200;
+  }
+  // The canvas at half size, centred in a 150 x 100 target: 50 units of letterbox each side.
+  Viewport Half() const { return Viewport::Fit(100, 200, 150, 100); }
+
+  Scene scene;
+  FixedMetrics metrics;
+  DrawList list;
+};
+
+TEST_F(RenderTest, ViewportKeepsTheAspectAndCentresTheCanvas) {
+  const Viewport wide = Viewport::Fit(720, 1280, 1000, 1280);
+  EXPECT_FLOAT_EQ(wide.scale, 1);
+  ExpectRect(wide.Area(), {140, 0, 720, 1280}, "pillarbox");
+  const Viewport tall = Viewport::Fit(720, 1280, 360, 1000);
+  EXPECT_FLOAT_EQ(tall.scale, 0.5f);
+  ExpectRect(tall.Area(), {0, 180, 360, 640}, "letterbox");
+  EXPECT_FLOAT_EQ(tall.ToCanvasX(180), 360);
+  EXPECT_FLOAT_EQ(tall.ToCanvasY(180), 0);
+  // A band kept above: 720 x 1380 in all, in a 720 x 1380 target the canvas starts 100 down.
+  const Viewport banded = Viewport::Fit(720, 1280, 720, 1380, 100);
+  EXPECT_FLOAT_EQ(banded.scale, 1);
+  ExpectRect(banded.Area(), {0, 100, 720, 1280}, "below the band");
+}
+
+TEST_F(RenderTest, ObjectsLandThroughTheirParentsOffsetsScaleAndAlpha) {
+  Node& panel = AddShape(scene, "PANEL", nullptr, {10, 20, 80, 100}, {200, 100, 50, 200});
+  panel.alpha = 0.5f;
+  panel.scale = 0.5f;  // about its centre (50, 70)
+  Node& row = AddShape(scene, "ROW", &panel, {20, 40, 40, 20});
+  row.alpha = 0.5f;
+  AddShape(scene, "DOT", &row, {0, 10, 4, 4});
+
+  list.Build(scene, Half(), metrics);
+  // The panel shrinks about its centre to 40 x 50 at (30, 45), then the viewport halves it.
+  ExpectRect(Only(list, "PANEL").rect, {50 + 15, 22.5f, 20, 25}, "PANEL");
+  ExpectRect(Only(list, "ROW").rect, {65 + 5, 22.5f + 10, 10, 5}, "ROW");
+  ExpectRect(Only(list, "DOT").rect, {70, 32.5f + 2.5f, 1, 1}, "DOT");
+  EXPECT_FLOAT_EQ(Only(list, "ROW").scale, 0.5f) << "textures are made at rest size";
+  EXPECT_EQ(Only(list, "PANEL").color, (Rgba{200, 100, 50, 100}));
+  EXPECT_EQ(Only(list, "ROW").color.a, 64) << "alpha multiplies down the tree";
+  ExpectRect(CanvasRect(*scene.Find("DOT")), {40, 70, 2, 2}, "CanvasRect");
+}
+
+TEST_F(RenderTest, OnlyWhatIsVisibleAndOnTheCanvasIsDrawn) {
+  Node& hidden = AddShape(scene, "HIDDEN", nullptr, {0, 0, 50, 50});
+  AddShape(scene, "UNDER_HIDDEN", &hidden, {0, 0, 10, 10});
+  hidden.SetActive(false);
+  Node& faded = AddShape(scene, "FADED", nullptr, {0, 0, 50, 50});
+  AddShape(scene, "UNDER_FADED", &faded, {0, 0, 10, 10});
+  faded.alpha = 0;
+  Node& quiet = AddLabel(scene, "QUIET", nullptr, {0, 0, 50, 50}, "text");
+  quiet.label()->SetDrawn(false);
+  AddShape(scene, "UNDER_QUIET", &quiet, {0, 0, 10, 10});
+  AddShape(scene, "PARKED", nullptr, {110, 0, 80, 80});  // waits off the canvas to slide in
+  AddShape(scene, "EMPTY_BAR", nullptr, {0, 100, 80, 10}).image()->SetFill(0);
+  AddShape(scene, "HALF_BAR", nullptr, {0, 120, 80, 10}).image()->SetFill(0.5f);
+
+  list.Build(scene, Half(), metrics);
+  for (const char* gone :
+       {"HIDDEN", "UNDER_HIDDEN", "FADED", "UNDER_FADED", "QUIET", "PARKED", "EMPTY_BAR"}) {
+    EXPECT_TRUE(Tagged(list, gone).empty()) << gone;
+  }
+  EXPECT_EQ(Tagged(list, "UNDER_QUIET").size(), 1u) << "a label not drawn still has children";
+  const DrawCommand& bar = Only(list, "HALF_BAR");
+  ExpectRect(bar.rect, {50, 60, 40, 5}, "the whole bar is laid out");
+  ExpectRect(bar.clip, {50, 60, 20, 5}, "only its left half is drawn");
+  ExpectRect(Only(list, "background").rect, Half().Area(), "the background fills the canvas");
+}
+
+TEST_F(RenderTest, SwitchedOffButtonsAreDimmedAndThePressedOneDarkened) {
+  Node& off = AddButton(scene, "OFF", nullptr, {0, 0, 50, 50});
+  off.image()->SetColor({200, 200, 200, 255});
+  off.button()->SetInteractable(false);
+  AddLabel(scene, "OFF_TEXT", &off, {0, 0, 50, 50}, "x").label()->SetColor({100, 100, 100, 255});
+  Node& on = AddButton(scene, "ON", nullptr, {0, 60, 50, 50});
+  on.image()->SetColor({200, 200, 200, 255});
+
+  list.Build(scene, Half(), metrics);
+  EXPECT_EQ(Only(list, "OFF").color, (Rgba{156, 156, 156, 128}));
+  EXPECT_EQ(Only(list, "OFF_TEXT").color, (Rgba{78, 78, 78, 128})) << "its content dims too";
+  EXPECT_EQ(Only(list, "ON").color, (Rgba{200, 200, 200, 255}));
+
+  list.Build(scene, Half(), metrics, Look{&on});
+  EXPECT_EQ(Only(list, "ON").color, (Rgba{156, 156, 156, 255}));
+}
+
+TEST_F(RenderTest, TextIsWrappedAlignedAndCentredInItsLabel) {
+  // At half size a 20-unit font is 10 px: 5 px a character, 10 px a line.
+  AddLabel(scene, "LEFT", nullptr, {0, 0, 160, 80}, "one two three four");
+  AddLabel(scene, "CENTRE", nullptr, {0, 80, 200, 80}, "ab\ncdef", 20, Align::kCenter);
+  AddLabel(scene, "RIGHT", nullptr, {0, 160, 200, 40}, "abc", 20, Align::kRight);
+  scene.canvas_width = 200;
+  const Viewport v = Viewport::Fit(200, 200, 100, 100);
+
+  list.Build(scene, v, metrics);
+  auto left = Tagged(list, "LEFT");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0]->text, "one two three");
+  EXPECT_EQ(left[1]->text, "four");
+  EXPECT_EQ(left[0]->font_px, 10);
+  ExpectRect(left[0]->rect, {0, 10, 65, 10}, "two lines centred in 40 px");
+  ExpectRect(left[1]->rect, {0, 20, 20, 10}, "second line");
+  auto centre = Tagged(list, "CENTRE");
+  ASSERT_EQ(centre.size(), 2u);
+  ExpectRect(centre[0]->rect, {45, 50, 10, 10}, "a line break");
+  ExpectRect(centre[1]->rect, {40, 60, 20, 10}, "centred");
+  ExpectRect(Only(list, "RIGHT").rect, {85, 85, 15, 10}, "right-aligned");
+}
+
+TEST_F(RenderTest, AScalingClipScalesTheTextWithoutReflowingIt) {
+  Node& label = AddLabel(scene, "POP", nullptr, {0, 0, 100, 40}, "aaaa bbbb", 20, Align::kCenter);
+  list.Build(scene, Half(), metrics);
+  auto rest = Tagged(list, "POP");
+  ASSERT_EQ(rest.size(), 1u);
+  const Rect at_rest = rest[0]->rect;
+
+  label.scale = 2;
+  list.Build(scene, Half(), metrics);
+  auto popped = Tagged(list, "POP");
+  ASSERT_EQ(popped.size(), 1u) << "the wrap is worked out at rest size";
+  EXPECT_EQ(popped[0]->font_px, 10);
+  EXPECT_FLOAT_EQ(popped[0]->scale, 2);
+  EXPECT_FLOAT_EQ(popped[0]->rect.w, at_rest.w * 2);
+  EXPECT_FLOAT_EQ(popped[0]->rect.x + popped[0]->rect.w / 2, at_rest.x + at_rest.w / 2);
+}
+
+TEST_F(RenderTest, DamageIsOnlyWhatChangedSinceTheLastPicture) {
+  scene.canvas_width = 200;
+  const Viewport v = Viewport::Fit(200, 200, 200, 200);
+  const Rect whole{0, 0, 200, 200};
+  Node& cash = AddLabel(scene, "CASH", nullptr, {10, 10, 100, 20}, "12", 20);
+  Node& panel = AddShape(scene, "PANEL", nullptr, {0, 100, 200, 50});
+  Damage damage;
+
+  list.Build(scene, v, metrics);
+  ExpectRect(damage.Update(list, whole), whole, "the first picture is drawn whole");
+  list.Build(scene, v, metrics);
+  EXPECT_TRUE(damage.Update(list, whole).Empty()) << "nothing changed";
+
+  cash.label()->SetText("1234");  // 20 px wide, then 40, at (10, 10)
+  list.Build(scene, v, metrics);
+  ExpectRect(damage.Update(list, whole), {9, 9, 42, 22}, "the old and new text, a pixel around");
+
+  FloatingTexts floating;
+  floating.Add("+1", 100, 80, 0);
+  list.Build(scene, v, metrics);
+  floating.AddTo(list, v, metrics, 0);
+  const Rect risen = damage.Update(list, whole);
+  EXPECT_FALSE(risen.Empty());
+  EXPECT_LT(risen.w * risen.h, 200 * 200 / 4) << "an effect drawn on top costs its own area";
+  list.Build(scene, v, metrics);
+  ExpectRect(damage.Update(list, whole), risen, "and the same again when it has gone");
+
+  panel.SetActive(false);
+  list.Build(scene, v, metrics);
+  EXPECT_FALSE(damage.Update(list, whole).Empty());
+  damage.Invalidate();
+  ExpectRect(damage.Update(list, whole), whole, "a lost picture is drawn whole");
+}
+
+TEST(WrapText, BreaksAtSpacesAndKeepsLongWordsWhole) {
+  FixedMetrics metrics;  // 10 px a character at 20 px
+  struct Case {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"short", 100, {"short"}},         {"aaa bbb ccc", 70, {"aaa bbb", "ccc"}},
+      {"aaa   bbb", 40, {"aaa", "bbb"}}, {"unbreakable word", 50, {"unbreakable", "word"}},
+      {"a\n\nb", 100, {"a", "", "b"}},   {"no limit at all here", 0, {"no limit at all here"}},
+      {" padded ", 100, {"padded"}},
+  };
+  std::vector<std::string_view> lines;
+  for (const Case& c : cases) {
+    WrapText(c.text, c.width, 20, false, metrics, lines);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), c.lines) << c.text;
+  }
+}
+
+TEST_F(RenderTest, ATapReachesTheTopmostVisibleButtonUnderIt) {
+  Node& back = AddButton(scene, "BACK", nullptr, {0, 0, 100, 100});
+  Node& front = AddButton(scene, "FRONT", nullptr, {0, 0, 50, 50});
+  Node& icon_button = AddButton(scene, "ICON_BUTTON", nullptr, {60, 0, 40, 40});
+  AddShape(scene, "ICON", &icon_button, {10, 10, 20, 20});
+  Node& hidden = AddButton(scene, "HIDDEN", nullptr, {0, 50, 50, 50});
+  hidden.SetActive(false);
+  Node& off = AddButton(scene, "OFF", nullptr, {50, 50, 50, 20});
+  off.button()->SetInteractable(false);
+  Node& glass = AddShape(scene, "GLASS", nullptr, {50, 80, 50, 20});
+  glass.alpha = 0;
+  AddButton(scene, "PARKED", nullptr, {100, 0, 50, 50});
+  Node& dimmer = AddShape(scene, "DIMMER", nullptr, {0, 150, 100, 50}, {0, 0, 0, 160});
+  (void)back;
+  (void)front;
+  (void)dimmer;
+  Node& grown = AddButton(scene, "GROWN", nullptr, {0, 110, 20, 20});
+  grown.scale = 2;  // covers (-10, 100) to (30, 140)
+
+  struct Case {
+    float x, y;
+    const char* want;  // null: nothing is tapped
+  };
+  const Case cases[] = {
+      {10, 10, "FRONT"},                            // over BACK
+      {55, 45, "BACK"},   {70, 20, "ICON_BUTTON"},  // on the icon inside it
+      {10, 60, "BACK"},                             // the hidden button takes nothing
+      {60, 60, nullptr},                            // a switched-off button on top holds the tap
+      {60, 90, "BACK"},                             // a fully transparent object takes nothing
+      {25, 135, "GROWN"},                           // scaled about its centre
+      {50, 170, nullptr},                           // a dimming panel keeps taps from the game
+      {120, 10, nullptr},                           // off the canvas
+      {-5, 10, nullptr},
+  };
+  for (const Case& c : cases) {
+    Node* hit = HitTest(scene, c.x, c.y);
+    EXPECT_EQ(hit == nullptr ? std::string("nothing") : hit->name(),
+              c.want == nullptr ? std::string("nothing") : std::string(c.want))
+        << "at " << c.x << ", " << c.y;
+  }
+}
+
+TEST(FloatingTexts, RiseFadeAndGo) {
+  Scene scene;
+  FixedMetrics metrics;
+  DrawList list;
+  const Viewport v = Viewport::Fit(720, 1280, 720, 1280);
+  FloatingTexts floating;
+  floating.Add("+1", 300, 600, 10.0);
+  EXPECT_TRUE(floating.Active(10.0));
+
+  list.Clear();
+  floating.AddTo(list, v, metrics, 10.0);
+  const DrawCommand start = Only(list, "FLOAT");
+  EXPECT_EQ(start.text, "+1");
+  EXPECT_EQ(start.color.a, 255);
+
+  list.Clear();
+  floating.AddTo(list, v, metrics, 10.0 + FloatingTexts::kLife * 0.75);
+  const DrawCommand later = Only(list, "FLOAT");
+  EXPECT_LT(later.rect.y, start.rect.y) << "it rises";
+  EXPECT_LT(later.color.a, 255) << "it fades";
+
+  EXPECT_FALSE(floating.Active(10.0 + FloatingTexts::kLife));
+  list.Clear();
+  floating.AddTo(list, v, metrics, 10.0 + FloatingTexts::kLife);
+  EXPECT_TRUE(list.commands().empty()) << "gone, shadow and all";
+
+  for (int i = 0; i < 40; ++i) floating.Add("+1", 300, 600, 20.0);
+  list.Clear();
+  floating.AddTo(list, v, metrics, 20.1);
+  EXPECT_EQ(Tagged(list, "FLOAT").size(), FloatingTexts::kMost) << "a burst keeps only the newest";
+}
+
+TEST(AdLayer, DrawsTheBannerAboveTheGameAndFullScreenAdsOverEverything) {
+  FixedMetrics metrics;
+  DrawList list;
+  const AdOverlay none{AdOverlay::Kind::kNone, 0, true};
+  const Viewport v = Viewport::Fit(720, 1280, 720, 1380, AdLayer::TopBand(none));
+  AdLayer layer;
+
+  layer.AddTo(list, v, metrics, none);
+  ASSERT_FALSE(Tagged(list, "AD_BANNER").empty());
+  ExpectRect(Tagged(list, "AD_BANNER").front()->rect, {0, 0, 720, 100}, "the banner's own strip");
+  EXPECT_TRUE(Tagged(list, "AD_SCREEN").empty());
+
+  list.Clear();
+  const AdOverlay interstitial{AdOverlay::Kind::kInterstitial, 3, true};
+  layer.AddTo(list, v, metrics, interstitial);
+  ExpectRect(Tagged(list, "AD_SCREEN").front()->rect, {0, 0, 720, 1380}, "the whole screen");
+  ASSERT_FALSE(Tagged(list, "AD_CLOSE").empty());
+  // The control is hit where it is drawn: its canvas rect lands on its drawn rect.
+  const Rect close = AdLayer::CloseButton(interstitial);
+  ExpectRect(
+      Tagged(list, "AD_CLOSE").front()->rect,
+      {v.x + v.scale * close.x, v.y + v.scale * close.y, v.scale * close.w, v.scale * close.h},
+      "close control");
+  EXPECT_TRUE(AdLayer::Covers(interstitial));
+  EXPECT_FALSE(AdLayer::Covers(none));
+
+  list.Clear();
+  layer.AddTo(list, v, metrics, {AdOverlay::Kind::kRewardedVideo, 14.2, true});
+  auto countdown = Tagged(list, "AD_COUNTDOWN");
+  ASSERT_EQ(countdown.size(), 2u);
+  EXPECT_EQ(countdown[1]->text, "15") << "whole seconds, rounded up";
+  EXPECT_TRUE(Tagged(list, "AD_CLOSE").empty()) << "a rewarded video cannot be closed";
+  EXPECT_EQ(AdLayer::SecondsShown({AdOverlay::Kind::kRewardedVideo, 0, false}), 0);
+  EXPECT_FALSE(AdLayer::Differs({AdOverlay::Kind::kRewardedVideo, 14.2, true},
+                                {AdOverlay::Kind::kRewardedVideo, 14.9, true}))
+      << "the same second on the countdown needs no new picture";
+}
+
+}  // namespace
+}  // namespace outpost::engine::render
