@@ -194,6 +194,8 @@ struct Game {
   render::DrawList list;
   render::Notice notice;
   render::FloatingTexts floating;
+  render::AdLayer ad_layer;
+  engine::AdOverlay drawn_ad;
   render::Viewport viewport;
   std::string text;  // scratch, reused
   double last_ms = 0;
@@ -239,6 +241,7 @@ void Frame() {
   if (game->paused) return;
   game->wall += dt;
   engine::Engine& engine = game->session->engine();
+  // While a full-screen ad is up the engine passes the time to the ad network alone.
   engine.Frame(dt);
 
   int w = 0, h = 0;
@@ -246,14 +249,20 @@ void Frame() {
   engine::Scene& scene = game->session->scene();
   const bool resized = w != game->width || h != game->height;
   const bool effects = game->floating.Active(game->wall) || game->notice.Showing(game->wall);
-  if (!resized && !effects && !js_take_redraw() && scene.revision() == game->drawn_revision) {
+  const engine::AdOverlay ad = engine.ads().overlay();
+  const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad);
+  if (!resized && !effects && !ad_changed && !js_take_redraw() &&
+      scene.revision() == game->drawn_revision) {
     return;
   }
   game->width = w;
   game->height = h;
-  game->viewport = render::Viewport::Fit(scene.canvas_width, scene.canvas_height,
-                                         static_cast<float>(w), static_cast<float>(h));
+  game->drawn_ad = ad;
+  game->viewport =
+      render::Viewport::Fit(scene.canvas_width, scene.canvas_height, static_cast<float>(w),
+                            static_cast<float>(h), render::AdLayer::TopBand(ad));
   game->list.Build(scene, game->viewport, game->fonts);
+  game->ad_layer.AddTo(game->list, game->viewport, game->fonts, ad);
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
   game->floating.AddTo(game->list, game->viewport, game->fonts, game->wall);
   Draw();
@@ -270,6 +279,16 @@ EMSCRIPTEN_KEEPALIVE void outpost_tap(float x, float y) {
   if (game == nullptr || game->paused) return;
   const float cx = game->viewport.ToCanvasX(x);
   const float cy = game->viewport.ToCanvasY(y);
+  engine::AdNetwork& ads = game->session->engine().ads();
+  const engine::AdOverlay ad = ads.overlay();
+  if (render::AdLayer::Covers(ad)) {
+    // An ad hides the game: only the interstitial's close control answers.
+    if (ad.kind == engine::AdOverlay::Kind::kInterstitial &&
+        render::AdLayer::CloseButton(ad).Contains(cx, cy)) {
+      ads.CloseInterstitial();
+    }
+    return;
+  }
   engine::Node* node = render::HitTest(game->session->scene(), cx, cy);
   if (node == nullptr) return;
   bool taken = game->session->engine().Tap(*node);
