@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
+# The desktop window needs SDL2 with its text and image libraries and a font with Cyrillic; its
+# tests run it under a virtual X display (xvfb, xauth) and click it with xdotool.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libsqlite3-dev)
+          nlohmann-json3-dev libsqlite3-dev
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

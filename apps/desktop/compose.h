@@ -1,0 +1,25 @@
+// What the desktop draws in one picture, shared by the window and the screenshots: the scene,
+// then the ad network's screens over it.
+#pragma once
+
+#include <string>
+
+#include "apps/common/session.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/overlays.h"
+
+namespace outpost::desktop {
+
+/// The "+amount" a tap on the main button earns, through the game's one amount format; empty
+/// when the amount has no text.
+std::string TapAmountText(float cash_click, char decimal_separator);
+
+/// Where the canvas lands on a target of that size, with room above it for the ad banner.
+engine::render::Viewport GameViewport(app::Session& session, float target_width,
+                                      float target_height);
+
+void ComposeGame(engine::render::DrawList& list, app::Session& session,
+                 const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,
+                 const engine::render::Look& look, engine::render::AdLayer& ad_layer);
+
+}  // namespace outpost::desktop

@@ -1,0 +1,110 @@
+#include "apps/desktop/fonts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace outpost::desktop {
+
+namespace {
+
+struct Weight {
+  const char* debian_path;
+  const char* pattern;  // for fontconfig
+};
+
+constexpr Weight kWeights[2] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans:style=Book"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "DejaVu Sans:style=Bold"},
+};
+
+// A letter every Russian label has; a font without it would draw boxes.
+constexpr Uint32 kCyrillicProbe = 0x0416;  // Ж
+
+std::string AskFontconfig(const char* pattern) {
+  std::string command = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  pclose(pipe);
+  return out;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !bytes.empty();
+}
+
+TTF_Font* Open(const std::vector<unsigned char>& bytes, int px) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, px);
+}
+
+bool HasCyrillic(const std::vector<unsigned char>& bytes) {
+  TTF_Font* font = Open(bytes, 16);
+  if (font == nullptr) return false;
+  const bool has = TTF_GlyphIsProvided32(font, kCyrillicProbe) != 0;
+  TTF_CloseFont(font);
+  return has;
+}
+
+}  // namespace
+
+std::unique_ptr<FontSet> FontSet::Load(std::string* error) {
+  std::unique_ptr<FontSet> set(new FontSet());
+  for (int w = 0; w < 2; ++w) {
+    const Weight& weight = kWeights[w];
+    for (const std::string& candidate :
+         {std::string(weight.debian_path), AskFontconfig(weight.pattern)}) {
+      if (!candidate.empty() && ReadFile(candidate, set->files_[w]) &&
+          HasCyrillic(set->files_[w])) {
+        set->paths_[w] = candidate;
+        break;
+      }
+      set->files_[w].clear();
+    }
+    if (set->paths_[w].empty()) {
+      *error = std::string("the font DejaVu Sans (") + (w == 0 ? "regular" : "bold") +
+               ") was not found, or it has no Cyrillic letters: looked at " + weight.debian_path +
+               " and asked fontconfig for '" + weight.pattern +
+               "'. On Debian it comes with the package fonts-dejavu-core.";
+      return nullptr;
+    }
+  }
+  return set;
+}
+
+TTF_Font* FontSet::Font(int px, bool bold) {
+  px = std::clamp(px, 1, 2000);
+  key_.assign(bold ? "b" : "r");
+  key_ += std::to_string(px);
+  if (TTF_Font** found = fonts_.Find(key_)) return *found;
+  TTF_Font* font = Open(files_[bold ? 1 : 0], px);
+  // The bytes were opened once at load, so this only fails when memory runs out.
+  if (font == nullptr) font = Open(files_[bold ? 1 : 0], 16);
+  return fonts_.Insert(key_, font);
+}
+
+const char* FontSet::CString(std::string_view text) {
+  text_.assign(text);
+  return text_.c_str();
+}
+
+float FontSet::Width(std::string_view text, int px, bool bold) {
+  int w = 0, h = 0;
+  TTF_Font* font = Font(px, bold);
+  if (text.empty() || font == nullptr || TTF_SizeUTF8(font, CString(text), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
+float FontSet::LineHeight(int px, bool bold) {
+  TTF_Font* font = Font(px, bold);
+  return font == nullptr ? 0 : static_cast<float>(TTF_FontHeight(font));
+}
+
+}  // namespace outpost::desktop

@@ -1,0 +1,175 @@
+#include "apps/desktop/painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace outpost::desktop {
+
+namespace {
+
+using engine::render::DrawCommand;
+using engine::render::Rect;
+
+int Round(float v) {
+  return static_cast<int>(std::lround(v));
+}
+
+// White with the shape's coverage in alpha, smoothed over one pixel at the edge; the colour
+// comes from the command when it is drawn.
+SDL_Surface* RoundedMask(int w, int h, float radius) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return nullptr;
+  const float hx = static_cast<float>(w) / 2, hy = static_cast<float>(h) / 2;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < w; ++x) {
+      // Signed distance from the pixel's centre to the rounded rectangle's edge.
+      const float qx = std::fabs(static_cast<float>(x) + 0.5f - hx) - (hx - radius);
+      const float qy = std::fabs(static_cast<float>(y) + 0.5f - hy) - (hy - radius);
+      const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+      const float distance = outside + std::min(std::max(qx, qy), 0.0f) - radius;
+      const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+      Uint8* p = row + x * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<Uint8>(std::lround(coverage * 255));
+    }
+  }
+  return surface;
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, FontSet& fonts, std::filesystem::path asset_dir)
+    : renderer_(renderer), fonts_(fonts), asset_dir_(std::move(asset_dir)) {}
+
+void Painter::Draw(const engine::render::DrawList& list, const Rect& area, Rgba letterbox) {
+  clipped_ = false;
+  Clip(area);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, 255);
+  SDL_RenderFillRect(renderer_, nullptr);
+  for (const DrawCommand& c : list.commands()) {
+    const Rect clip = c.clip.Intersect(area);
+    if (clip.Empty() || c.rect.Intersect(clip).Empty()) continue;
+    Clip(clip);
+    switch (c.kind) {
+      case DrawCommand::Kind::kShape:
+        Shape(c);
+        break;
+      case DrawCommand::Kind::kArt:
+        Art(c);
+        break;
+      case DrawCommand::Kind::kText:
+        Text(c);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipped_ = false;
+}
+
+void Painter::Clip(const Rect& clip) {
+  const int x0 = Round(clip.x), y0 = Round(clip.y);
+  const SDL_Rect r{x0, y0, Round(clip.x + clip.w) - x0, Round(clip.y + clip.h) - y0};
+  if (clipped_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  clip_ = r;
+  clipped_ = true;
+  SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void Painter::Shape(const DrawCommand& c) {
+  const float radius = std::min({c.radius, c.rect.w / 2, c.rect.h / 2});
+  if (radius < 0.5f) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+    const SDL_FRect r{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
+  const int w = std::max(1, Round(c.rect.w / c.scale));
+  const int h = std::max(1, Round(c.rect.h / c.scale));
+  const float r = std::min(radius / c.scale, static_cast<float>(std::min(w, h)) / 2);
+  key_.clear();
+  key_ += std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(Round(r * 4));
+  Texture* t = shapes_.Find(key_);
+  if (t == nullptr) t = &shapes_.Insert(key_, Upload(RoundedMask(w, h, r)));
+  Copy(*t, c, {c.rect.x, c.rect.y, c.rect.w, c.rect.h});
+}
+
+void Painter::Art(const DrawCommand& c) {
+  const int w = std::max(1, Round(c.rect.w / c.scale));
+  const int h = std::max(1, Round(c.rect.h / c.scale));
+  key_.assign(c.art);
+  key_ += "|" + std::to_string(w) + "x" + std::to_string(h);
+  Texture* t = art_.Find(key_);
+  if (t == nullptr) {
+    const std::filesystem::path path = asset_dir_ / std::filesystem::path(std::string(c.art));
+    SDL_Surface* surface = nullptr;
+    if (path.extension() == ".svg") {
+      // Rasterised at the size it is shown, so it is sharp on any screen.
+      if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+      }
+    } else {
+      surface = IMG_Load(path.c_str());
+    }
+    if (surface == nullptr && reported_.insert(path.string()).second) {
+      std::cerr << "outpost: cannot draw the art " << path.string() << ": " << IMG_GetError()
+                << "\n";
+    }
+    t = &art_.Insert(key_, Upload(surface));
+  }
+  if (t->texture == nullptr) return;
+  // The art keeps its own proportions, centred in the object.
+  const float fit =
+      std::min(c.rect.w / static_cast<float>(t->w), c.rect.h / static_cast<float>(t->h));
+  const float dw = static_cast<float>(t->w) * fit, dh = static_cast<float>(t->h) * fit;
+  Copy(*t, c, {c.rect.x + (c.rect.w - dw) / 2, c.rect.y + (c.rect.h - dh) / 2, dw, dh});
+}
+
+void Painter::Text(const DrawCommand& c) {
+  key_.assign(c.bold ? "b" : "r");
+  key_ += std::to_string(c.font_px);
+  key_ += '|';
+  key_.append(c.text);
+  Texture* t = texts_.Find(key_);
+  if (t == nullptr) {
+    TTF_Font* font = fonts_.Font(c.font_px, c.bold);
+    SDL_Surface* surface = font == nullptr ? nullptr
+                                           : TTF_RenderUTF8_Blended(font, fonts_.CString(c.text),
+                                                                    {255, 255, 255, 255});
+    t = &texts_.Insert(key_, Upload(surface));
+  }
+  if (t->texture == nullptr) return;
+  float x = c.rect.x, y = c.rect.y;
+  // At rest, on whole pixels, so glyphs stay as crisp as the font made them.
+  if (c.scale == 1) {
+    x = std::round(x);
+    y = std::round(y);
+  }
+  Copy(*t, c, {x, y, static_cast<float>(t->w) * c.scale, static_cast<float>(t->h) * c.scale});
+}
+
+void Painter::Copy(const Texture& t, const DrawCommand& c, SDL_FRect where) {
+  if (t.texture == nullptr) return;
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(t.texture, c.color.r, c.color.g, c.color.b);
+  SDL_SetTextureAlphaMod(t.texture, c.color.a);
+  SDL_RenderCopyF(renderer_, t.texture, nullptr, &where);
+}
+
+Painter::Texture Painter::Upload(SDL_Surface* surface) {
+  Texture t;
+  if (surface == nullptr) return t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  t.w = surface->w;
+  t.h = surface->h;
+  SDL_FreeSurface(surface);
+  return t;
+}
+
+}  // namespace outpost::desktop

@@ -1,0 +1,58 @@
+// Draws a list of draw commands with an SDL renderer: a window's or a software one over a
+// surface, for screenshots. Texts, rounded shapes and art are made into textures once, at rest
+// size, and kept in bounded caches.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "apps/desktop/fonts.h"
+#include "apps/desktop/lru_cache.h"
+#include "engine/render/draw_list.h"
+
+namespace outpost::desktop {
+
+class Painter {
+ public:
+  Painter(SDL_Renderer* renderer, FontSet& fonts, std::filesystem::path asset_dir);
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  /// Redraws `area` of the target (all of it for a fresh picture): fills it with `letterbox`,
+  /// then draws every command that reaches into it, in order.
+  void Draw(const engine::render::DrawList& list, const engine::render::Rect& area, Rgba letterbox);
+
+  std::size_t cached_texts() const { return texts_.size(); }
+
+ private:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  static void Drop(Texture& t) {
+    if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
+  }
+
+  void Clip(const engine::render::Rect& clip);
+  void Shape(const engine::render::DrawCommand& c);
+  void Art(const engine::render::DrawCommand& c);
+  void Text(const engine::render::DrawCommand& c);
+  void Copy(const Texture& t, const engine::render::DrawCommand& c, SDL_FRect where);
+  Texture Upload(SDL_Surface* surface);
+
+  SDL_Renderer* renderer_;
+  FontSet& fonts_;
+  std::filesystem::path asset_dir_;
+  LruCache<Texture> texts_{768, &Drop};
+  LruCache<Texture> shapes_{96, &Drop};
+  LruCache<Texture> art_{96, &Drop};
+  std::set<std::string, std::less<>> reported_;
+  std::string key_;
+  SDL_Rect clip_{};
+  bool clipped_ = false;
+};
+
+}  // namespace outpost::desktop

@@ -1,0 +1,508 @@
+// The window a person plays in: SDL2 input in, the scene drawn out, and a loop that sleeps
+// whenever nothing on screen changes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "apps/common/session.h"
+#include "apps/desktop/compose.h"
+#include "apps/desktop/dev_overlay.h"
+#include "apps/desktop/fonts.h"
+#include "apps/desktop/painter.h"
+#include "apps/desktop/run.h"
+#include "engine/render/overlays.h"
+#include "engine/store/sqlite_store.h"
+
+namespace outpost::desktop {
+
+namespace {
+
+using engine::AdOverlay;
+using engine::render::AdLayer;
+
+constexpr double kFramePeriod = 1.0 / 60.0;
+constexpr std::string_view kMainButton = "TAP_BUTTON";
+constexpr int kTimeScales[] = {1, 10, 60};
+
+double Now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Whether the renderer draws through a GL that rasterises on the CPU (a virtual display, a
+// machine without a GPU driver). SDL's own software renderer then does the same work without
+// the GL's threads and compiled shaders, at a fraction of the cost.
+bool OnSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string == nullptr ? nullptr : get_string(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view gl(reinterpret_cast<const char*>(name));
+  return gl.find("llvmpipe") != std::string_view::npos ||
+         gl.find("softpipe") != std::string_view::npos || gl.find("SWR") != std::string_view::npos;
+}
+
+int NoDisplay(const std::string& why) {
+  std::cerr << "outpost: there is no display to open the game's window on (" << why << ").\n"
+            << "To play without a window, use the headless runner: outpost-sim SCRIPT (see\n"
+            << "outpost-sim --help), or make screenshots with outpost --script FILE --shots DIR.\n";
+  return kFailed;
+}
+
+// Letters by the key's name on the player's layout, or by its place on a non-Latin one.
+char LetterOf(const SDL_Keysym& key) {
+  if (key.sym >= SDLK_a && key.sym <= SDLK_z) return static_cast<char>('A' + (key.sym - SDLK_a));
+  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
+    return static_cast<char>('A' + (key.scancode - SDL_SCANCODE_A));
+  }
+  return 0;
+}
+
+class Game {
+ public:
+  Game(const Options& options, app::Session& session, engine::SqliteStore& store,
+       engine::render::Notice& notice, FontSet& fonts)
+      : options_(options), session_(session), store_(store), notice_(notice), fonts_(fonts) {}
+  ~Game() {
+    painter_.reset();
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+  }
+
+  bool Open();
+  void Loop();
+
+ private:
+  void Handle(const SDL_Event& e);
+  /// The events already taken from the window, without asking it again.
+  void HandleQueued();
+  void PointerDown(std::int64_t pointer, float px, float py);
+  void PointerUp(std::int64_t pointer, float px, float py);
+  void Minimise();
+  void Resume();
+  void Step();
+  bool Changed(double now);
+  void Draw(double now);
+  float PixelRatio() const;
+  engine::render::Viewport CurrentViewport() const;
+  // From the drawable's pixels to the canvas.
+  void ToCanvas(float px, float py, float& cx, float& cy) const;
+
+  const Options& options_;
+  app::Session& session_;
+  engine::SqliteStore& store_;
+  engine::render::Notice& notice_;
+  FontSet& fonts_;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+  // The last picture, kept so that a change redraws only the part it touches.
+  SDL_Texture* picture_ = nullptr;
+  int picture_width_ = 0, picture_height_ = 0;
+  engine::render::Damage damage_;
+  bool running_ = true;
+
+  engine::render::DrawList list_;
+  engine::render::Look look_;
+  AdLayer ad_layer_;
+  engine::render::FloatingTexts floating_;
+  DevOverlay dev_;
+  std::map<std::int64_t, engine::Node*> pointers_;
+  int time_scale_ = 1;
+
+  // What the last picture showed, to tell whether a new one is needed.
+  bool dirty_ = true;
+  std::uint64_t drawn_revision_ = 0;
+  AdOverlay drawn_ad_;
+  bool drawn_floating_ = false;
+  bool drawn_notice_ = false;
+
+  bool minimised_ = false;
+  double minimised_at_ = 0;
+  double last_step_ = 0;
+};
+
+bool Game::Open() {
+  const engine::Scene& scene = session_.scene();
+  int width = 450, height = 800;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    height = static_cast<int>(usable.h * 0.9);
+    width = static_cast<int>(
+        std::lround(static_cast<float>(height) * scene.canvas_width / scene.canvas_height));
+  }
+  window_ = SDL_CreateWindow("Outpost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    NoDisplay(SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Vsync keeps presents in step with the screen where there is one to follow; the loop's own
+  // limit holds the 60 frames a second everywhere else (a virtual display reports vsync and
+  // does not wait).
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ != nullptr && OnSoftwareGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    // Or SDL would show the software picture through that same GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    std::cerr << "outpost: cannot draw in the window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  painter_ = std::make_unique<Painter>(renderer_, fonts_, options_.scene.parent_path());
+  return true;
+}
+
+void Game::Loop() {
+  last_step_ = Now();
+  double next_due = last_step_;
+  SDL_Event e;
+  while (running_) {
+    if (minimised_) {
+      // No frames and no game time, and nothing to do until the window is back.
+      if (SDL_WaitEvent(&e)) Handle(e);
+      HandleQueued();
+      continue;
+    }
+    const double now = Now();
+    if (now < next_due) {
+      // Input is taken at once; the frame keeps its time. One look at the window's events a
+      // frame keeps a sleeping game cheap.
+      const int wait_ms = static_cast<int>(std::ceil((next_due - now) * 1000));
+      if (SDL_WaitEventTimeout(&e, wait_ms)) {
+        Handle(e);
+        HandleQueued();
+        continue;
+      }
+    } else {
+      SDL_PumpEvents();
+      HandleQueued();
+    }
+    if (!running_ || minimised_) continue;
+    Step();
+    const double stepped = Now();
+    next_due += kFramePeriod;
+    if (next_due < stepped) next_due = stepped + kFramePeriod;  // late: no burst to catch up
+    if (Changed(stepped)) Draw(stepped);
+  }
+}
+
+void Game::HandleQueued() {
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+}
+
+void Game::Step() {
+  const double now = Now();
+  const double dt = now - last_step_;
+  last_step_ = now;
+  // Faster play runs more frames, each of a normal length, so no rule sees a longer frame.
+  // Behind a full-screen ad the engine lets the time pass for the ad alone.
+  for (int i = 0; i < time_scale_; ++i) session_.engine().Frame(dt);
+}
+
+void Game::Minimise() {
+  if (minimised_) return;
+  minimised_ = true;
+  minimised_at_ = Now();
+  session_.engine().SetPaused(true);
+}
+
+void Game::Resume() {
+  if (!minimised_) return;
+  minimised_ = false;
+  // The ad network's clock went on meanwhile, as a phone's would; the game's did not.
+  session_.engine().PassTime(Now() - minimised_at_);
+  session_.engine().SetPaused(false);
+  last_step_ = Now();
+  dirty_ = true;
+}
+
+void Game::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      running_ = false;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      damage_.Invalidate();
+      dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone with the device: start the caches and the picture afresh.
+      painter_ = std::make_unique<Painter>(renderer_, fonts_, options_.scene.parent_path());
+      if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+      picture_ = nullptr;
+      dirty_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          Minimise();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          Resume();
+          break;
+        default:
+          dirty_ = true;  // resized, exposed, shown
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches come as finger events of their own, so each finger taps by itself.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      const float ratio = PixelRatio();
+      const float px = static_cast<float>(e.button.x) * ratio;
+      const float py = static_cast<float>(e.button.y) * ratio;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        PointerDown(-1, px, py);
+      } else {
+        PointerUp(-1, px, py);
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP: {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      const float px = e.tfinger.x * static_cast<float>(w);
+      const float py = e.tfinger.y * static_cast<float>(h);
+      if (e.type == SDL_FINGERDOWN) {
+        PointerDown(e.tfinger.fingerId, px, py);
+      } else {
+        PointerUp(e.tfinger.fingerId, px, py);
+      }
+      break;
+    }
+    case SDL_KEYDOWN: {
+      if (e.key.repeat != 0) break;
+      const SDL_Keysym& key = e.key.keysym;
+      if (options_.dev && key.sym == SDLK_F1) {
+        dev_.NextPage();
+        dirty_ = true;
+      } else if (options_.dev && key.sym >= SDLK_1 && key.sym <= SDLK_3) {
+        time_scale_ = kTimeScales[key.sym - SDLK_1];
+        dirty_ = true;
+      } else if (const char letter = LetterOf(key)) {
+        // The engine keeps the reset key from the game outside developer mode.
+        session_.engine().KeyDown(letter);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Game::PointerDown(std::int64_t pointer, float px, float py) {
+  float cx, cy;
+  ToCanvas(px, py, cx, cy);
+  const AdOverlay ad = session_.engine().ads().overlay();
+  if (AdLayer::Covers(ad)) {
+    // The ad has the whole screen; only its own close control answers.
+    if (ad.kind == AdOverlay::Kind::kInterstitial && AdLayer::CloseButton(ad).Contains(cx, cy)) {
+      session_.engine().ads().CloseInterstitial();
+      dirty_ = true;
+    }
+    return;
+  }
+  const engine::render::Viewport viewport = CurrentViewport();
+  if (notice_.Showing(Now()) && engine::render::Notice::Box(viewport).Contains(cx, cy)) {
+    // A tap on the notice puts it away and goes no further.
+    notice_.Hide();
+    dirty_ = true;
+    return;
+  }
+  engine::Node* node = engine::render::HitTest(session_.scene(), cx, cy);
+  pointers_[pointer] = node;
+  look_.pressed = node;
+  dirty_ = true;
+}
+
+void Game::PointerUp(std::int64_t pointer, float px, float py) {
+  auto it = pointers_.find(pointer);
+  if (it == pointers_.end()) return;
+  engine::Node* pressed = it->second;
+  pointers_.erase(it);
+  look_.pressed = pointers_.empty() ? nullptr : pointers_.rbegin()->second;
+  dirty_ = true;
+  if (pressed == nullptr) return;
+  float cx, cy;
+  ToCanvas(px, py, cx, cy);
+  // A press that slides off its button is taken back, as on a phone.
+  if (engine::render::HitTest(session_.scene(), cx, cy) != pressed) return;
+  if (!session_.engine().Tap(*pressed) || pressed->name() != kMainButton) return;
+  const std::string amount =
+      TapAmountText(session_.components().clicker.CASH_CLICK, session_.device().DecimalSeparator());
+  if (!amount.empty()) floating_.Add(amount, cx, cy, Now());
+}
+
+bool Game::Changed(double now) {
+  const bool ad_changed = AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_);
+  // A last picture after the floating texts are gone clears them away.
+  return dirty_ || dev_.shown() || session_.scene().revision() != drawn_revision_ || ad_changed ||
+         floating_.Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
+}
+
+void Game::Draw(double now) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  engine::Scene& scene = session_.scene();
+  // Letterboxed in the scene's own background, so a window of another shape shows no bars.
+  const engine::render::Viewport viewport = CurrentViewport();
+  const AdOverlay ad = session_.engine().ads().overlay();
+  ComposeGame(list_, session_, viewport, fonts_, look_, ad_layer_);
+  floating_.AddTo(list_, viewport, fonts_, now);
+  notice_.AddTo(list_, viewport, fonts_, now);
+  dev_.AddTo(list_, static_cast<float>(w), static_cast<float>(h), PixelRatio(), fonts_, session_,
+             store_, time_scale_);
+  const engine::render::Rect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  if (SDL_RenderTargetSupported(renderer_) &&
+      (picture_ == nullptr || picture_width_ != w || picture_height_ != h)) {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (picture_ != nullptr) SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+    picture_width_ = w;
+    picture_height_ = h;
+    damage_.Invalidate();
+  }
+  if (picture_ == nullptr) {
+    painter_->Draw(list_, whole, scene.background);
+  } else {
+    const engine::render::Rect area = damage_.Update(list_, whole);
+    if (!area.Empty()) {
+      SDL_SetRenderTarget(renderer_, picture_);
+      painter_->Draw(list_, area, scene.background);
+      SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+
+  dirty_ = false;
+  drawn_revision_ = scene.revision();
+  drawn_ad_ = ad;
+  drawn_floating_ = floating_.Active(now);
+  drawn_notice_ = notice_.Showing(now);
+}
+
+float Game::PixelRatio() const {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  return ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+}
+
+engine::render::Viewport Game::CurrentViewport() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return GameViewport(session_, static_cast<float>(w), static_cast<float>(h));
+}
+
+void Game::ToCanvas(float px, float py, float& cx, float& cy) const {
+  // From the window as it is now: a click may come before the first picture or after a resize.
+  const engine::render::Viewport viewport = CurrentViewport();
+  cx = viewport.ToCanvasX(px);
+  cy = viewport.ToCanvasY(py);
+}
+
+}  // namespace
+
+int RunWindow(const Options& options) {
+  // Asked first, so that SDL does not try every kind of display and complain about each.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+      std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    return NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
+  // A tap on the window that also brings it to the front counts as a tap: a player tapping
+  // away should not lose the first one.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay(SDL_GetError());
+  struct Quit {
+    ~Quit() {
+      IMG_Quit();
+      if (TTF_WasInit()) TTF_Quit();
+      SDL_Quit();
+    }
+  } quit;
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "dummy" || driver == "offscreen") {
+    return NoDisplay("the video driver is " + std::string(driver));
+  }
+  if (TTF_Init() != 0) {
+    std::cerr << "outpost: cannot start the text renderer: " << TTF_GetError() << "\n";
+    return kFailed;
+  }
+  std::string error;
+  std::unique_ptr<FontSet> fonts = FontSet::Load(&error);
+  if (!fonts) {
+    std::cerr << "outpost: " << error << "\n";
+    return kFailed;
+  }
+
+  std::filesystem::path store_path =
+      options.store.value_or(DefaultStorePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+  if (store_path.empty()) {
+    std::cerr << "outpost: neither XDG_DATA_HOME nor HOME is set, so there is no data folder for "
+                 "the save; name a file with --store PATH\n";
+    return kBadInput;
+  }
+  engine::render::Notice notice;
+  app::Session* live = nullptr;
+  auto report = [&](const std::string& message) {
+    std::cerr << "outpost: " << message << "\n";
+    notice.Show(message, Now());
+    if (live != nullptr) live->device().DebugLog(message);
+  };
+  std::unique_ptr<engine::SqliteStore> store =
+      engine::SqliteStore::Open(store_path, report, &error);
+  if (!store) {
+    std::cerr << "outpost: cannot keep a save at " << store_path.string() << ": " << error << "\n";
+    return kFailed;
+  }
+
+  app::SessionOptions session_options;
+  session_options.scene = options.scene;
+  session_options.locale = LocaleFor(options);
+  session_options.engine.dev_mode = options.dev;
+  // A player's game logs a mistake in the game's code once and plays on.
+  session_options.engine.strict = false;
+  std::vector<engine::Problem> problems;
+  std::unique_ptr<app::Session> session = app::Session::Create(session_options, *store, &problems);
+  if (!session) {
+    for (const auto& p : problems) std::cerr << p.ToString() << "\n";
+    std::cerr << "outpost: the scene has " << problems.size()
+              << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
+    return kBadInput;
+  }
+  live = session.get();
+  session->device().echo = [](std::string_view line) { std::cerr << "outpost: " << line << "\n"; };
+  session->engine().Start();
+
+  Game game(options, *session, *store, notice, *fonts);
+  if (!game.Open()) return kFailed;
+  game.Loop();
+  return kOk;
+}
+
+}  // namespace outpost::desktop

@@ -1,0 +1,405 @@
+// Looks at the screenshots that `outpost --script tests/desktop/shots/NAME.sim --shots DIR`
+// wrote (CTest runs those first). Each script is played again here on the same game, so the
+// checker knows where every object and line of text was at each shot; then regions of the PNG
+// are read back: a panel shows its own colour, a line of text is there in the font's shapes,
+// and a Cyrillic line is not the font's missing-glyph boxes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apps/desktop/compose.h"
+#include "apps/desktop/fonts.h"
+#include "apps/sim/runner.h"
+
+namespace outpost::desktop {
+namespace {
+
+using engine::render::DrawCommand;
+using engine::render::Rect;
+
+enum class Look {
+  kText,   // every line of the label is drawn, in the font's shapes, not as boxes
+  kPanel,  // the object shows its own colour
+};
+
+struct Check {
+  const char* script;  // tests/desktop/shots/SCRIPT.sim
+  const char* shot;
+  const char* object;  // a scene object's name, or an overlay's tag
+  Look look;
+};
+
+// One line per region. Texts that a component writes are checked as they stand at the shot.
+constexpr Check kChecks[] = {
+    {"english", "home", "CASH_TEXT", Look::kText},
+    {"english", "home", "RP_TEXT", Look::kText},
+    {"english", "home", "CASH_SEC_TEXT", Look::kText},
+    {"english", "home", "RP_SEC_TEXT", Look::kText},
+    {"english", "home", "CASH_CLICK_TEXT", Look::kText},
+    {"english", "home", "TAP_BUTTON", Look::kPanel},
+    {"english", "home", "ADS_BUTTON", Look::kPanel},
+    {"english", "home", "TOWER_EN", Look::kText},
+    {"english", "home", "SHOP_BUTTON", Look::kPanel},
+    {"english", "ads", "ADS_PANEL", Look::kPanel},
+    {"english", "ads", "ADS_TEXT_EN", Look::kText},
+    {"english", "ads", "ADS_CLOSE_BUTTON", Look::kPanel},
+    {"english", "shop", "SHOP_PANEL", Look::kPanel},
+    {"english", "shop", "UPGRADES_TEXT_EN", Look::kText},
+    {"english", "shop", "SECURITY_GUARD_TEXT_EN", Look::kText},
+    {"english", "shop", "SECURITY_GUARD_COST_TEXT", Look::kText},
+    {"english", "trophies", "TROPHY_PANEL", Look::kPanel},
+    {"english", "trophies", "SCP_173_REVENUE_TEXT", Look::kText},
+    {"english", "trophies", "TROPHY_1_LOCKED_PANEL", Look::kPanel},
+    {"english", "offer", "EVENT_PANEL", Look::kPanel},
+    {"english", "offer", "EVENT_0_1_TEXT_EN", Look::kText},
+    {"english", "offer", "OK_BUTTON_1", Look::kPanel},
+    {"english", "event", "PROGRESSBAR_PANEL", Look::kPanel},
+    {"english", "event", "PROGRESSBAR", Look::kPanel},
+    {"english", "event", "TIMER_EVENT_TEXT", Look::kText},
+    {"english", "bonus", "BONUS_PANEL", Look::kPanel},
+    {"english", "bonus", "BONUS_TEXT_EN", Look::kText},
+    {"english", "bonus", "BONUS_CASH_TEXT", Look::kText},
+    {"english", "gift", "ADS_REVENUE_TEXT_EN_1", Look::kText},
+    {"english", "gift", "ADS_BONUS_CASH_TEXT", Look::kText},
+    {"english", "gift", "ADS_BONUS_RP_TEXT", Look::kText},
+    {"english", "home", "AD_BANNER", Look::kPanel},
+    {"english", "home", "AD_BANNER_BADGE", Look::kText},
+    {"english", "video", "AD_SCREEN", Look::kPanel},
+    {"english", "video", "AD_COUNTDOWN", Look::kText},
+    {"english", "interstitial", "AD_SCREEN", Look::kPanel},
+    {"english", "interstitial", "AD_INTERSTITIAL", Look::kText},
+    {"english", "interstitial", "AD_CLOSE", Look::kPanel},
+    {"russian", "home", "CASH_CLICK_TEXT", Look::kText},
+    {"russian", "home", "CASH_SEC_TEXT", Look::kText},
+    {"russian", "home", "TOWER_RU", Look::kText},
+    {"russian", "home", "SPACE_STATION_RU", Look::kText},
+    {"russian", "ads", "ADS_TEXT_RU", Look::kText},
+    {"russian", "shop", "UPGRADES_TEXT_RU", Look::kText},
+    {"russian", "shop", "SECURITY_GUARD_TEXT_RU", Look::kText},
+    {"russian", "trophies", "SCP_173_REVENUE_TEXT", Look::kText},
+    {"russian", "offer", "EVENT_0_1_TEXT_RU", Look::kText},
+    {"russian", "event", "TIMER_EVENT_TEXT", Look::kText},
+    {"russian", "bonus", "BONUS_TEXT_RU", Look::kText},
+    {"russian", "gift", "ADS_REVENUE_TEXT_RU_1", Look::kText},
+    {"russian", "home", "CASH_TEXT", Look::kText},
+    {"russian", "video", "AD_COUNTDOWN", Look::kText},
+    {"russian", "interstitial", "AD_CLOSE", Look::kText},
+};
+
+void PrintTo(const Check& check, std::ostream* out) {
+  *out << check.script << "/" << check.shot << " " << check.object;
+}
+
+// A shot as the game laid it out: its commands, with copies of the texts they view, which go
+// with the game.
+struct Layout {
+  struct Item {
+    DrawCommand command;
+    std::string text;
+    std::string tag;
+  };
+  std::vector<Item> items;
+};
+
+std::string PngPath(const std::string& script, const std::string& shot) {
+  return std::string(OUTPOST_SHOTS_DIR) + "/" + script + "/" + shot + ".png";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Shots : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    std::string error;
+    fonts_ = FontSet::Load(&error).release();
+    ASSERT_NE(fonts_, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    delete fonts_;
+    fonts_ = nullptr;
+    layouts_.clear();
+    TTF_Quit();
+  }
+
+  // Plays the script as outpost did, keeping the layout of each shot.
+  static const std::map<std::string, Layout>& LayoutsOf(const std::string& script) {
+    auto found = layouts_.find(script);
+    if (found != layouts_.end()) return found->second;
+    std::map<std::string, Layout>& shots = layouts_[script];
+    const std::string path =
+        std::string(OUTPOST_SOURCE_DIR) + "/tests/desktop/shots/" + script + ".sim";
+    const std::string text = ReadFile(path);
+    sim::RunnerOptions options;
+    options.scene = std::string(OUTPOST_SOURCE_DIR) + "/assets/scene.json";
+    ApplyArgs(text, options);
+    engine::render::DrawList list;
+    engine::render::AdLayer ads;
+    options.shot = [&](sim::Runner& runner, std::string_view name) {
+      // Laid out on the picture that outpost wrote, whatever its size.
+      SDL_Surface* png = IMG_Load(PngPath(script, std::string(name)).c_str());
+      if (png == nullptr) return;
+      const auto viewport = GameViewport(runner.session(), float(png->w), float(png->h));
+      SDL_FreeSurface(png);
+      ComposeGame(list, runner.session(), viewport, *fonts_, {}, ads);
+      Layout& layout = shots[std::string(name)];
+      for (const DrawCommand& c : list.commands())
+        layout.items.push_back({c, std::string(c.text), std::string(c.tag)});
+    };
+    std::ostringstream out, err;
+    sim::Runner runner(options, out, err);
+    EXPECT_EQ(runner.Start(), 0) << err.str();
+    EXPECT_EQ(runner.RunScript(text, path), 0) << err.str();
+    return shots;
+  }
+
+  // The options of the script's "# args:" line that change the game.
+  static void ApplyArgs(const std::string& text, sim::RunnerOptions& options) {
+    const std::string first = text.substr(0, text.find('\n'));
+    if (first.rfind("# args:", 0) != 0) return;
+    std::istringstream words(first.substr(7));
+    std::string word;
+    while (words >> word) {
+      if (word == "--system-language") {
+        words >> options.system_language;
+      } else if (word == "--dev") {
+        options.dev = true;
+      } else {
+        ADD_FAILURE() << "the checker does not know the option " << word;
+      }
+    }
+  }
+
+  static FontSet* fonts_;
+  static std::map<std::string, std::map<std::string, Layout>> layouts_;
+};
+
+FontSet* Shots::fonts_ = nullptr;
+std::map<std::string, std::map<std::string, Layout>> Shots::layouts_;
+
+struct Image {
+  SDL_Surface* surface = nullptr;
+  explicit Image(const std::string& path) {
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+      surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Image() { SDL_FreeSurface(surface); }
+  int w() const { return surface->w; }
+  int h() const { return surface->h; }
+  Rgba At(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+int Difference(Rgba a, Rgba b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Which pixels of a region are ink, as a grid.
+struct Mask {
+  int w = 0, h = 0;
+  std::vector<bool> ink;
+  bool At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && ink[y * w + x]; }
+  int Count() const { return static_cast<int>(std::count(ink.begin(), ink.end(), true)); }
+  // The ink's bounding box: left, top, right, bottom (exclusive); empty when there is none.
+  std::array<int, 4> Bounds() const {
+    std::array<int, 4> b{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (!At(x, y)) continue;
+        b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x + 1), std::max(b[3], y + 1)};
+      }
+    }
+    return b;
+  }
+};
+
+// How unlike two masks are once their ink is lined up: 0 the same, 1 nothing in common. A pixel
+// of play either way, since the edge of a letter can fall either side of half cover.
+double Distance(const Mask& a, const Mask& b) {
+  const auto ba = a.Bounds(), bb = b.Bounds();
+  const int w = std::max(ba[2] - ba[0], bb[2] - bb[0]);
+  const int h = std::max(ba[3] - ba[1], bb[3] - bb[1]);
+  const int total = a.Count() + b.Count();
+  if (total == 0) return 1;
+  int best = total;
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      int differ = 0;
+      for (int y = -1; y <= h; ++y) {
+        for (int x = -1; x <= w; ++x) {
+          differ += a.At(ba[0] + x, ba[1] + y) != b.At(bb[0] + x + dx, bb[1] + y + dy);
+        }
+      }
+      best = std::min(best, differ);
+    }
+  }
+  return static_cast<double>(best) / total;
+}
+
+// What the font itself draws for `text`, ink where it covers more than half a pixel.
+Mask Rendered(FontSet& fonts, const std::string& text, int px, bool bold) {
+  Mask mask;
+  SDL_Surface* drawn =
+      TTF_RenderUTF8_Blended(fonts.Font(px, bold), text.c_str(), {255, 255, 255, 255});
+  if (drawn == nullptr) return mask;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(drawn);
+  mask.w = rgba->w;
+  mask.h = rgba->h;
+  mask.ink.resize(static_cast<std::size_t>(mask.w * mask.h));
+  for (int y = 0; y < mask.h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < mask.w; ++x) mask.ink[y * mask.w + x] = row[x * 4 + 3] > 127;
+  }
+  SDL_FreeSurface(rgba);
+  return mask;
+}
+
+// The same text with every letter outside ASCII swapped for one the font lacks: what the
+// player would see if the font had no Cyrillic.
+std::string AsBoxes(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += text[i];
+    } else if ((c & 0xC0) == 0xC0) {
+      out += "\xEE\x80\x80";  // U+E000, private use: no glyph in the font
+    }
+  }
+  return out;
+}
+
+bool HasNonAscii(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+class Region : public Shots, public ::testing::WithParamInterface<Check> {};
+
+TEST_P(Region, ShowsWhatTheSceneHolds) {
+  const Check& check = GetParam();
+  {
+    const auto& layouts = LayoutsOf(check.script);
+    auto shot = layouts.find(check.shot);
+    ASSERT_NE(shot, layouts.end()) << "the script has no shot " << check.shot;
+    const std::string png = PngPath(check.script, check.shot);
+    const auto image = std::make_unique<Image>(png);
+    ASSERT_NE(image->surface, nullptr) << "cannot read " << png << ": " << IMG_GetError();
+
+    std::vector<const Layout::Item*> mine;
+    for (const auto& item : shot->second.items) {
+      if (item.tag == check.object) mine.push_back(&item);
+    }
+    ASSERT_FALSE(mine.empty()) << check.object << " is not drawn at all in this shot";
+
+    int checked = 0;
+    for (const Layout::Item* item : mine) {
+      const DrawCommand& c = item->command;
+      Rect r = c.rect;
+      if (c.kind == DrawCommand::Kind::kText) {
+        // Where the painter puts a line at rest: on whole pixels, so the lines above and below
+        // stay out of the region.
+        r = {std::round(r.x), std::round(r.y), std::round(r.w), std::round(r.h)};
+      }
+      r = r.Intersect(c.clip).Intersect({0, 0, float(image->w()), float(image->h())});
+      const int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
+      const int x1 = int(std::ceil(r.x + r.w)), y1 = int(std::ceil(r.y + r.h));
+      ASSERT_GT(x1 - x0, 0);
+      ASSERT_GT(y1 - y0, 0);
+      const bool is_text = c.kind == DrawCommand::Kind::kText;
+      if (is_text != (check.look == Look::kText) || c.kind == DrawCommand::Kind::kArt) continue;
+      ++checked;
+      if (check.look == Look::kPanel) {
+        // Inside the rounded corners, a good share of the object is its own colour (what lies
+        // on it covers the rest).
+        const int inset = int(std::ceil(std::min(c.radius, std::min(r.w, r.h) / 2) * 0.3f));
+        int same = 0, all = 0;
+        for (int y = y0 + inset; y < y1 - inset; ++y) {
+          for (int x = x0 + inset; x < x1 - inset; ++x) {
+            ++all;
+            same += c.color.a == 255 ? Difference(image->At(x, y), c.color) <= 6 : 1;
+          }
+        }
+        EXPECT_GT(same, all * 3 / 10)
+            << "only " << same << " of " << all << " pixels show the colour";
+        continue;
+      }
+      // The background is what most of the region's border shows.
+      std::map<std::uint32_t, int> border;
+      for (int x = x0; x < x1; ++x) {
+        for (int y : {y0, y1 - 1}) {
+          const Rgba p = image->At(x, y);
+          ++border[(p.r << 16) | (p.g << 8) | p.b];
+        }
+      }
+      const auto most = std::max_element(border.begin(), border.end(),
+                                         [](auto& a, auto& b) { return a.second < b.second; });
+      const Rgba background{Uint8(most->first >> 16), Uint8(most->first >> 8), Uint8(most->first),
+                            255};
+      const int contrast = Difference(c.color, background);
+      ASSERT_GT(contrast, 40) << "\"" << item->text << "\" hardly stands out from its background";
+      Mask shot_mask;
+      shot_mask.w = x1 - x0;
+      shot_mask.h = y1 - y0;
+      shot_mask.ink.resize(std::size_t(shot_mask.w * shot_mask.h));
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+          shot_mask.ink[(y - y0) * shot_mask.w + (x - x0)] =
+              Difference(image->At(x, y), background) * 2 > contrast;
+        }
+      }
+      ASSERT_GT(shot_mask.Count(), 0) << "\"" << item->text << "\" is missing from the picture";
+      const Mask font = Rendered(*fonts_, item->text, c.font_px, c.bold);
+      const double to_font = Distance(shot_mask, font);
+      EXPECT_LT(to_font, 0.2) << "\"" << item->text << "\" does not look like the font's letters";
+      if (HasNonAscii(item->text)) {
+        const double to_boxes =
+            Distance(shot_mask, Rendered(*fonts_, AsBoxes(item->text), c.font_px, c.bold));
+        EXPECT_LT(to_font, to_boxes / 2)
+            << "\"" << item->text << "\" looks like missing-glyph boxes";
+      }
+    }
+    EXPECT_GT(checked, 0) << check.object << " draws no "
+                          << (check.look == Look::kText ? "text" : "shape");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, Region, ::testing::ValuesIn(kChecks),
+                         [](const ::testing::TestParamInfo<Check>& param) {
+                           return std::string(param.param.script) + "_" + param.param.shot + "_" +
+                                  param.param.object;
+                         });
+
+// The checker itself must tell letters from boxes, or it would pass a font without Cyrillic.
+TEST_F(Shots, TheCheckerTellsCyrillicFromBoxes) {
+  const std::string word = "Крушение НЛО";
+  ASSERT_FALSE(TTF_GlyphIsProvided32(fonts_->Font(30, false), 0xE000)) << "U+E000 must be missing";
+  const Mask letters = Rendered(*fonts_, word, 30, false);
+  const Mask boxes = Rendered(*fonts_, AsBoxes(word), 30, false);
+  EXPECT_EQ(Distance(letters, letters), 0);
+  EXPECT_GT(Distance(letters, boxes), 0.3);
+}
+
+}  // namespace
+}  // namespace outpost::desktop
