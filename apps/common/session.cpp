@@ -1,5 +1,7 @@
 #include "apps/common/session.h"
 
+#include <cstdlib>
+
 namespace outpost::app {
 
 std::unique_ptr<Session> Session::Create(const SessionOptions& options, SaveStore& store,
@@ -8,8 +10,8 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, SaveStor
   session->components_ = std::make_unique<GameComponents>();
   for (Component* component : session->components_->All()) session->registry_.Add(*component);
   engine::LoadResult loaded = engine::LoadScene(options.scene, session->registry_);
-  engine::AdConfigResult ads =
-      engine::LoadAdConfig(engine::AdSettingsFile(options.scene), options.app_key_variable);
+  engine::AdConfigResult ads = engine::LoadAdConfig(engine::AdSettingsFile(options.scene),
+                                                    std::getenv(engine::kAppKeyVariable));
   if (!loaded.ok() || !ads.ok()) {
     if (problems != nullptr) {
       *problems = std::move(loaded.problems);

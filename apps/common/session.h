@@ -24,14 +24,13 @@ struct SessionOptions {
   /// Over the ad settings file beside the scene.
   engine::AdOverrides ads;
   std::uint64_t seed = 0;
-  /// The application key's variable, null when unset (the caller reads the environment).
-  const char* app_key_variable = nullptr;
 };
 
 class Session {
  public:
-  /// Loads the scene and the ad settings beside it and wires the components; does not start
-  /// them. Null with `problems` set when either is broken.
+  /// Loads the scene and the ad settings beside it (the application key from
+  /// OUTPOST_AD_APP_KEY when that is set) and wires the components; does not start them. Null
+  /// with `problems` set when either is broken.
   static std::unique_ptr<Session> Create(const SessionOptions& options, SaveStore& store,
                                          std::vector<engine::Problem>* problems);
 

@@ -215,7 +215,6 @@ int Runner::Boot() {
   options.engine.strict = true;
   options.ads = options_.ads;
   options.seed = options_.seed;
-  options.app_key_variable = std::getenv(engine::kAppKeyVariable);
   std::vector<engine::Problem> problems;
   session_ = app::Session::Create(options, *store_, &problems);
   if (!session_) {
