@@ -9,11 +9,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "apps/common/compose.h"
 #include "apps/common/session.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/overlays.h"
 #include "engine/store/item_store.h"
-#include "game/economy/amount_format.h"
 
 namespace {
 
@@ -21,6 +21,8 @@ using namespace outpost;
 namespace render = engine::render;
 
 // --- the page, through JavaScript ------------------------------------------------------------
+// The bodies below are JavaScript, which the C++ formatter must not touch.
+// clang-format off
 
 EM_JS(char*, js_storage_read, (const char* name), {
   let text = null;
@@ -145,6 +147,8 @@ EM_JS(int, js_take_redraw, (), {
   return redraw;
 });
 
+// clang-format on
+
 // --- the platform ----------------------------------------------------------------------------
 
 class LocalStorage final : public engine::ItemMedium {
@@ -259,10 +263,8 @@ void Frame() {
   game->height = h;
   game->drawn_ad = ad;
   game->viewport =
-      render::Viewport::Fit(scene.canvas_width, scene.canvas_height, static_cast<float>(w),
-                            static_cast<float>(h), render::AdLayer::TopBand(ad));
-  game->list.Build(scene, game->viewport, game->fonts);
-  game->ad_layer.AddTo(game->list, game->viewport, game->fonts, ad);
+      app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
+  app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, {}, game->ad_layer);
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
   game->floating.AddTo(game->list, game->viewport, game->fonts, game->wall);
   Draw();
@@ -293,20 +295,9 @@ EMSCRIPTEN_KEEPALIVE void outpost_tap(float x, float y) {
   if (node == nullptr) return;
   bool taken = game->session->engine().Tap(*node);
   if (taken && node->name() == "TAP_BUTTON") {
-    auto& clicker = game->session->components().clicker;
-    float amount = clicker.CASH_CLICK;
-    std::string number;
-    struct Sink final : TextLabel {
-      std::string* out;
-      void SetText(std::string_view t) override { out->assign(t); }
-      void SetColor(Rgba) override {}
-      void SetDrawn(bool) override {}
-    } sink;
-    std::string shown;
-    sink.out = &shown;
-    AmountFormat(amount, sink, number, {10000, "+", {"", "K", "M", "B"}},
-                 game->session->device().DecimalSeparator());
-    game->floating.Add(shown, cx, cy, game->wall);
+    game->floating.Add(app::TapAmountText(game->session->components().clicker.CASH_CLICK,
+                                          game->session->device().DecimalSeparator()),
+                       cx, cy, game->wall);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "apps/desktop/compose.h"
+#include "apps/common/compose.h"
 #include "apps/desktop/fonts.h"
 #include "apps/desktop/painter.h"
 #include "apps/desktop/run.h"
@@ -59,8 +59,8 @@ class Camera {
       painter_ = std::make_unique<Painter>(renderer_, fonts_, asset_dir_);
     }
     const auto viewport =
-        GameViewport(session, static_cast<float>(surface_->w), static_cast<float>(surface_->h));
-    ComposeGame(list_, session, viewport, fonts_, {}, ad_layer_);
+        app::GameViewport(session, static_cast<float>(surface_->w), static_cast<float>(surface_->h));
+    app::ComposeGame(list_, session, viewport, fonts_, {}, ad_layer_);
     painter_->Draw(list_, {0, 0, static_cast<float>(surface_->w), static_cast<float>(surface_->h)},
                    scene.background);
     SDL_RenderPresent(renderer_);

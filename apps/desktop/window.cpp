@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "apps/common/session.h"
-#include "apps/desktop/compose.h"
+#include "apps/common/compose.h"
 #include "apps/desktop/dev_overlay.h"
 #include "apps/desktop/fonts.h"
 #include "apps/desktop/painter.h"
@@ -352,7 +352,7 @@ void Game::PointerUp(std::int64_t pointer, float px, float py) {
   if (engine::render::HitTest(session_.scene(), cx, cy) != pressed) return;
   if (!session_.engine().Tap(*pressed) || pressed->name() != kMainButton) return;
   const std::string amount =
-      TapAmountText(session_.components().clicker.CASH_CLICK, session_.device().DecimalSeparator());
+      app::TapAmountText(session_.components().clicker.CASH_CLICK, session_.device().DecimalSeparator());
   if (!amount.empty()) floating_.Add(amount, cx, cy, Now());
 }
 
@@ -370,7 +370,7 @@ void Game::Draw(double now) {
   // Letterboxed in the scene's own background, so a window of another shape shows no bars.
   const engine::render::Viewport viewport = CurrentViewport();
   const AdOverlay ad = session_.engine().ads().overlay();
-  ComposeGame(list_, session_, viewport, fonts_, look_, ad_layer_);
+  app::ComposeGame(list_, session_, viewport, fonts_, look_, ad_layer_);
   floating_.AddTo(list_, viewport, fonts_, now);
   notice_.AddTo(list_, viewport, fonts_, now);
   dev_.AddTo(list_, static_cast<float>(w), static_cast<float>(h), PixelRatio(), fonts_, session_,
@@ -416,7 +416,7 @@ float Game::PixelRatio() const {
 engine::render::Viewport Game::CurrentViewport() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return GameViewport(session_, static_cast<float>(w), static_cast<float>(h));
+  return app::GameViewport(session_, static_cast<float>(w), static_cast<float>(h));
 }
 
 void Game::ToCanvas(float px, float py, float& cx, float& cy) const {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/desktop/compose.h"
+#include "apps/common/compose.h"
 #include "apps/desktop/lru_cache.h"
 #include "apps/desktop/options.h"
 
@@ -52,10 +52,10 @@ TEST(Options, TheSaveLivesInTheUsersDataFolder) {
 }
 
 TEST(TapAmount, FollowsTheGamesAmountFormat) {
-  EXPECT_EQ(TapAmountText(1, '.'), "+1");
-  EXPECT_EQ(TapAmountText(12345, '.'), "+12.3K");
-  EXPECT_EQ(TapAmountText(12345, ','), "+12,3K");
-  EXPECT_EQ(TapAmountText(std::numeric_limits<float>::quiet_NaN(), '.'), "")
+  EXPECT_EQ(app::TapAmountText(1, '.'), "+1");
+  EXPECT_EQ(app::TapAmountText(12345, '.'), "+12.3K");
+  EXPECT_EQ(app::TapAmountText(12345, ','), "+12,3K");
+  EXPECT_EQ(app::TapAmountText(std::numeric_limits<float>::quiet_NaN(), '.'), "")
       << "an amount with no text shows nothing";
 }
 

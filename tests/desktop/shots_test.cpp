@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/desktop/compose.h"
+#include "apps/common/compose.h"
 #include "apps/desktop/fonts.h"
 #include "apps/sim/runner.h"
 
@@ -155,9 +155,9 @@ class Shots : public ::testing::Test {
       // Laid out on the picture that outpost wrote, whatever its size.
       SDL_Surface* png = IMG_Load(PngPath(script, std::string(name)).c_str());
       if (png == nullptr) return;
-      const auto viewport = GameViewport(runner.session(), float(png->w), float(png->h));
+      const auto viewport = app::GameViewport(runner.session(), float(png->w), float(png->h));
       SDL_FreeSurface(png);
-      ComposeGame(list, runner.session(), viewport, *fonts_, {}, ads);
+      app::ComposeGame(list, runner.session(), viewport, *fonts_, {}, ads);
       Layout& layout = shots[std::string(name)];
       for (const DrawCommand& c : list.commands())
         layout.items.push_back({c, std::string(c.text), std::string(c.tag)});

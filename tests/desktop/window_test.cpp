@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/common/session.h"
-#include "apps/desktop/compose.h"
+#include "apps/common/compose.h"
 #include "engine/render/draw_list.h"
 #include "engine/store/staged_store.h"
 
@@ -146,7 +146,7 @@ class Window : public ::testing::TestWithParam<Story> {
     ASSERT_NE(node, nullptr) << "no object " << click.button;
     ASSERT_TRUE(node->Visible()) << click.button << " is not on screen";
     const engine::render::Rect r = engine::render::CanvasRect(*node);
-    const auto v = desktop::GameViewport(*twin_, width_, height_);
+    const auto v = app::GameViewport(*twin_, width_, height_);
     const int x = static_cast<int>(v.x + v.scale * (r.x + r.w / 2));
     const int y = static_cast<int>(v.y + v.scale * (r.y + r.h / 2));
     const std::string command = "xdotool mousemove --window " + window_ + " " + std::to_string(x) +

@@ -1,5 +1,5 @@
-// What the desktop draws in one picture, shared by the window and the screenshots: the scene,
-// then the ad network's screens over it.
+// What a front-end draws in one picture, shared by the window, the screenshots and the web: the
+// scene, then the ad network's screens over it.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/overlays.h"
 
-namespace outpost::desktop {
+namespace outpost::app {
 
 /// The "+amount" a tap on the main button earns, through the game's one amount format; empty
 /// when the amount has no text.
@@ -22,4 +22,4 @@ void ComposeGame(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,
                  const engine::render::Look& look, engine::render::AdLayer& ad_layer);
 
-}  // namespace outpost::desktop
+}  // namespace outpost::app

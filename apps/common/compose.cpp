@@ -1,8 +1,8 @@
-#include "apps/desktop/compose.h"
+#include "apps/common/compose.h"
 
 #include "game/economy/amount_format.h"
 
-namespace outpost::desktop {
+namespace outpost::app {
 
 namespace {
 
@@ -45,4 +45,4 @@ void ComposeGame(engine::render::DrawList& list, app::Session& session,
   ad_layer.AddTo(list, viewport, metrics, session.engine().ads().overlay());
 }
 
-}  // namespace outpost::desktop
+}  // namespace outpost::app
