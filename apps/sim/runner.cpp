@@ -20,11 +20,21 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
@@ -146,12 +156,18 @@ std::optional<Op> ParseOp(std::string_view text) {
 template <class T>
 bool Holds(Op op, const T& got, const T& want) {
   switch (op) {
-    case Op::kEq: return got == want;
-    case Op::kNe: return !(got == want);
-    case Op::kLt: return got < want;
-    case Op::kLe: return got <= want;
-    case Op::kGt: return got > want;
-    case Op::kGe: return got >= want;
+    case Op::kEq:
+      return got == want;
+    case Op::kNe:
+      return !(got == want);
+    case Op::kLt:
+      return got < want;
+    case Op::kLe:
+      return got <= want;
+    case Op::kGt:
+      return got > want;
+    case Op::kGe:
+      return got >= want;
   }
   return false;
 }
@@ -188,11 +204,15 @@ Runner::Runner(RunnerOptions options, std::ostream& out, std::ostream& err)
 
 Runner::~Runner() = default;
 
-int Runner::Start() {
-  auto report = [this](const std::string& message) {
+engine::StoreReport Runner::StoreReporter() {
+  return [this](const std::string& message) {
     err_ << "outpost-sim: " << message << "\n";
     if (session_) session_->device().DebugLog(message);
   };
+}
+
+int Runner::Start() {
+  const engine::StoreReport report = StoreReporter();
   if (options_.store) {
     std::string error;
     auto store = engine::SqliteStore::Open(*options_.store, report, &error);
@@ -240,13 +260,7 @@ int Runner::Restart() {
   } else {
     auto committed = store_->committed();
     store_.reset();
-    store_ = std::make_unique<engine::MemoryStore>(std::move(committed),
-                                                   [this](const std::string& message) {
-                                                     err_ << "outpost-sim: " << message << "\n";
-                                                     if (session_) {
-                                                       session_->device().DebugLog(message);
-                                                     }
-                                                   });
+    store_ = std::make_unique<engine::MemoryStore>(std::move(committed), StoreReporter());
     return Boot();
   }
   return Start();
@@ -350,8 +364,9 @@ int Runner::RunLine(const Line& line) {
 
   auto no_more = [&]() -> int {
     if (!rest.empty()) {
-      return Fail(line, "unexpected text after '" + std::string(command) + "': " +
-                            std::string(rest), kBadInput);
+      return Fail(line,
+                  "unexpected text after '" + std::string(command) + "': " + std::string(rest),
+                  kBadInput);
     }
     return kOk;
   };
@@ -382,8 +397,7 @@ int Runner::RunLine(const Line& line) {
     std::string_view word = NextWord(rest);
     auto count = numtext::ParseInt(word);
     if (!count || *count < 0) {
-      return Fail(line, "frames needs a whole number, got '" + std::string(word) + "'",
-                  kBadInput);
+      return Fail(line, "frames needs a whole number, got '" + std::string(word) + "'", kBadInput);
     }
     if (int code = no_more()) return code;
     RunFrames(static_cast<std::uint64_t>(*count));
@@ -394,40 +408,55 @@ int Runner::RunLine(const Line& line) {
     const engine::ComponentEntry* entry = nullptr;
     std::string_view name;
     if (!split_name(target, entry, name)) {
-      return Fail(line, "set needs Component.FIELD, got '" + std::string(target) + "'",
-                  kBadInput);
+      return Fail(line, "set needs Component.FIELD, got '" + std::string(target) + "'", kBadInput);
     }
-    if (entry == nullptr) return Fail(line, "no component '" + std::string(target.substr(0, target.find('.'))) + "'", kBadInput);
+    if (entry == nullptr)
+      return Fail(line, "no component '" + std::string(target.substr(0, target.find('.'))) + "'",
+                  kBadInput);
     const FieldInfo* field = entry->Field(name);
     if (field == nullptr) return Fail(line, "no field " + std::string(target), kBadInput);
     if (!IsScalar(field->type)) {
-      return Fail(line, std::string(target) + " is a reference; only numbers, flags and texts can be set",
+      return Fail(line,
+                  std::string(target) + " is a reference; only numbers, flags and texts can be set",
                   kBadInput);
     }
     std::string_view value = rest;
-    if (value.empty()) return Fail(line, "set " + std::string(target) + " needs a value", kBadInput);
+    if (value.empty())
+      return Fail(line, "set " + std::string(target) + " needs a value", kBadInput);
     switch (field->type) {
       case FieldType::kInt: {
         auto v = numtext::ParseInt(value);
-        if (!v) return Fail(line, std::string(target) + " is a 32-bit integer, got '" + std::string(value) + "'", kBadInput);
+        if (!v)
+          return Fail(
+              line, std::string(target) + " is a 32-bit integer, got '" + std::string(value) + "'",
+              kBadInput);
         *static_cast<std::int32_t*>(field->address) = *v;
         break;
       }
       case FieldType::kFloat: {
         auto v = numtext::ParseFloat(value);
-        if (!v) return Fail(line, std::string(target) + " is a 32-bit float, got '" + std::string(value) + "'", kBadInput);
+        if (!v)
+          return Fail(line,
+                      std::string(target) + " is a 32-bit float, got '" + std::string(value) + "'",
+                      kBadInput);
         *static_cast<float*>(field->address) = *v;
         break;
       }
       case FieldType::kBool:
         if (value != "true" && value != "false") {
-          return Fail(line, std::string(target) + " is true or false, got '" + std::string(value) + "'", kBadInput);
+          return Fail(line,
+                      std::string(target) + " is true or false, got '" + std::string(value) + "'",
+                      kBadInput);
         }
         *static_cast<bool*>(field->address) = value == "true";
         break;
       default: {
         auto v = ParseJsonString(value);
-        if (!v) return Fail(line, std::string(target) + " is a text, written in double quotes, got " + std::string(value), kBadInput);
+        if (!v)
+          return Fail(line,
+                      std::string(target) + " is a text, written in double quotes, got " +
+                          std::string(value),
+                      kBadInput);
         *static_cast<std::string*>(field->address) = *v;
         break;
       }
@@ -439,9 +468,12 @@ int Runner::RunLine(const Line& line) {
     const engine::ComponentEntry* entry = nullptr;
     std::string_view name;
     if (!split_name(target, entry, name)) {
-      return Fail(line, "call needs Component.OPERATION, got '" + std::string(target) + "'", kBadInput);
+      return Fail(line, "call needs Component.OPERATION, got '" + std::string(target) + "'",
+                  kBadInput);
     }
-    if (entry == nullptr) return Fail(line, "no component '" + std::string(target.substr(0, target.find('.'))) + "'", kBadInput);
+    if (entry == nullptr)
+      return Fail(line, "no component '" + std::string(target.substr(0, target.find('.'))) + "'",
+                  kBadInput);
     const OperationInfo* operation = entry->Operation(name);
     if (operation == nullptr) return Fail(line, "no operation " + std::string(target), kBadInput);
     if (int code = no_more()) return code;
@@ -452,7 +484,8 @@ int Runner::RunLine(const Line& line) {
     std::string_view name = NextWord(rest);
     engine::Node* node = session_->scene().Find(name);
     if (node == nullptr) return Fail(line, "no object '" + std::string(name) + "'", kBadInput);
-    if (node->button() == nullptr) return Fail(line, std::string(name) + " is not a button", kBadInput);
+    if (node->button() == nullptr)
+      return Fail(line, std::string(name) + " is not a button", kBadInput);
     if (int code = no_more()) return code;
     engine.Tap(*node);
     return kOk;
@@ -465,7 +498,9 @@ int Runner::RunLine(const Line& line) {
     } else if (what == "interstitial-opened") {
       engine.Deliver(engine::AdNotification::kInterstitialOpened);
     } else {
-      return Fail(line, "ad needs rewarded-ended or interstitial-opened, got '" + std::string(what) + "'", kBadInput);
+      return Fail(line,
+                  "ad needs rewarded-ended or interstitial-opened, got '" + std::string(what) + "'",
+                  kBadInput);
     }
     return kOk;
   }
@@ -561,17 +596,23 @@ int Runner::Expect(const Line& line, std::string_view rest) {
     std::string_view op_text = NextWord(rest);
     auto op = ParseOp(op_text);
     if (!op || rest.empty()) return Fail(line, "expect store KEY OP VALUE", kBadInput);
-    std::string what = "store " + std::string(key) + " " + std::string(op_text) + " " + std::string(rest);
+    std::string what =
+        "store " + std::string(key) + " " + std::string(op_text) + " " + std::string(rest);
     if (it == committed.end()) return expected(what, "no such key");
     std::string g;
     AppendStored(g, it->second);
     if (it->second.type == StoredValue::Type::kInt) {
       auto want = numtext::ParseInt(rest);
-      if (!want) return Fail(line, std::string(key) + " is stored as an integer, got '" + std::string(rest) + "'", kBadInput);
+      if (!want)
+        return Fail(line,
+                    std::string(key) + " is stored as an integer, got '" + std::string(rest) + "'",
+                    kBadInput);
       return Holds(*op, it->second.i, *want) ? kOk : expected(what, g);
     }
     auto want = numtext::ParseFloat(rest);
-    if (!want) return Fail(line, std::string(key) + " is stored as a float, got '" + std::string(rest) + "'", kBadInput);
+    if (!want)
+      return Fail(line, std::string(key) + " is stored as a float, got '" + std::string(rest) + "'",
+                  kBadInput);
     return HoldsFloat(*op, it->second.f, *want) ? kOk : expected(what, g);
   }
   if (form == "at") {
@@ -590,7 +631,8 @@ int Runner::Expect(const Line& line, std::string_view rest) {
       return Fail(line, std::string("bad JSON: ") + e.what(), kBadInput);
     }
     nlohmann::json dump = nlohmann::json::parse(Dump());
-    std::string what = "at " + std::string(pointer) + " " + std::string(op_text) + " " + std::string(rest);
+    std::string what =
+        "at " + std::string(pointer) + " " + std::string(op_text) + " " + std::string(rest);
     if (!dump.contains(where)) return expected(what, "nothing there");
     const nlohmann::json& got = dump.at(where);
     bool holds;
@@ -611,39 +653,56 @@ int Runner::Expect(const Line& line, std::string_view rest) {
     return Fail(line, "unknown expect form '" + std::string(form) + "'", kBadInput);
   }
   entry = session_->registry().Find(form.substr(0, dot));
-  if (entry == nullptr) return Fail(line, "no component '" + std::string(form.substr(0, dot)) + "'", kBadInput);
+  if (entry == nullptr)
+    return Fail(line, "no component '" + std::string(form.substr(0, dot)) + "'", kBadInput);
   const FieldInfo* field = entry->Field(form.substr(dot + 1));
   if (field == nullptr) return Fail(line, "no field " + std::string(form), kBadInput);
   if (!IsScalar(field->type)) return Fail(line, std::string(form) + " is a reference", kBadInput);
   std::string_view op_text = NextWord(rest);
   auto op = ParseOp(op_text);
-  if (!op || rest.empty()) return Fail(line, "expect " + std::string(form) + " OP VALUE", kBadInput);
+  if (!op || rest.empty())
+    return Fail(line, "expect " + std::string(form) + " OP VALUE", kBadInput);
   std::string what = std::string(form) + " " + std::string(op_text) + " " + std::string(rest);
   std::string got;
   AppendField(got, *field);
   switch (field->type) {
     case FieldType::kInt: {
       auto want = numtext::ParseInt(rest);
-      if (!want) return Fail(line, std::string(form) + " is a 32-bit integer, got '" + std::string(rest) + "'", kBadInput);
-      return Holds(*op, *static_cast<const std::int32_t*>(field->address), *want) ? kOk : expected(what, got);
+      if (!want)
+        return Fail(line,
+                    std::string(form) + " is a 32-bit integer, got '" + std::string(rest) + "'",
+                    kBadInput);
+      return Holds(*op, *static_cast<const std::int32_t*>(field->address), *want)
+                 ? kOk
+                 : expected(what, got);
     }
     case FieldType::kFloat: {
       auto want = numtext::ParseFloat(rest);
-      if (!want) return Fail(line, std::string(form) + " is a 32-bit float, got '" + std::string(rest) + "'", kBadInput);
-      return HoldsFloat(*op, *static_cast<const float*>(field->address), *want) ? kOk : expected(what, got);
+      if (!want)
+        return Fail(line, std::string(form) + " is a 32-bit float, got '" + std::string(rest) + "'",
+                    kBadInput);
+      return HoldsFloat(*op, *static_cast<const float*>(field->address), *want)
+                 ? kOk
+                 : expected(what, got);
     }
     case FieldType::kBool: {
       if ((rest != "true" && rest != "false") || (*op != Op::kEq && *op != Op::kNe)) {
-        return Fail(line, std::string(form) + " is compared with == or != to true or false", kBadInput);
+        return Fail(line, std::string(form) + " is compared with == or != to true or false",
+                    kBadInput);
       }
-      return Holds(*op, *static_cast<const bool*>(field->address), rest == "true") ? kOk : expected(what, got);
+      return Holds(*op, *static_cast<const bool*>(field->address), rest == "true")
+                 ? kOk
+                 : expected(what, got);
     }
     default: {
       auto want = ParseJsonString(rest);
       if (!want || (*op != Op::kEq && *op != Op::kNe)) {
-        return Fail(line, std::string(form) + " is a text: == or != and a text in double quotes", kBadInput);
+        return Fail(line, std::string(form) + " is a text: == or != and a text in double quotes",
+                    kBadInput);
       }
-      return Holds(*op, *static_cast<const std::string*>(field->address), *want) ? kOk : expected(what, got);
+      return Holds(*op, *static_cast<const std::string*>(field->address), *want)
+                 ? kOk
+                 : expected(what, got);
     }
   }
 }

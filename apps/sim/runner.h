@@ -66,6 +66,8 @@ class Runner {
   void Wait(double seconds);
   int Expect(const Line& line, std::string_view rest);
   int Fail(const Line& line, const std::string& message, int code);
+  /// Where the store's reports go: stderr, and the running game's debug log.
+  engine::StoreReport StoreReporter();
 
   RunnerOptions options_;
   std::ostream& out_;

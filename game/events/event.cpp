@@ -28,13 +28,6 @@ constexpr std::size_t kMarsStation = CatalogueIndex("MARS_STATION");
 constexpr std::int32_t kEnglish = 1;
 constexpr std::int32_t kRussian = 2;
 
-// What the end of a run loads, by timer mode; the bar shows its clock as a share of a full run.
-struct TimerReset {
-  std::int32_t minutes;
-  float bar_clock;
-};
-constexpr TimerReset kNormalTimer{29, 1800};
-constexpr TimerReset kFastTimer{0, 60};
 constexpr float kSecondsOnReset = 59;
 
 // The offers' operation names, built once and kept: the schema and the scheduler hold views.
@@ -307,7 +300,7 @@ void Event::CloseOffer(int offer) {
 void Event::Step() {
   Countdown();
   if (TIMER_EVENT_FAST == 0) PROGRESSBAR->SetFill(TIMER_EVENT / kNormalTimer.bar_clock);
-  if (TIMER_EVENT_FAST == 1) PROGRESSBAR->SetFill(TIMER_EVENT / kFastTimer.bar_clock);
+  if (TIMER_EVENT_FAST == kFastTimerMode) PROGRESSBAR->SetFill(TIMER_EVENT / kFastTimer.bar_clock);
   // Tested before the minute roll, so the frame in which the minutes fall below zero still
   // shows them, and the run ends on the next.
   if (TIMER_MIN < 0) EndOfRun();
@@ -344,7 +337,7 @@ void Event::EndOfRun() {
   if (TIMER_EVENT_FAST == 0) {
     TIMER_MIN = kNormalTimer.minutes;
     TIMER_EVENT = kNormalTimer.bar_clock;
-  } else if (TIMER_EVENT_FAST == 1) {
+  } else if (TIMER_EVENT_FAST == kFastTimerMode) {
     TIMER_MIN = kFastTimer.minutes;
     TIMER_EVENT = kFastTimer.bar_clock;
   }

@@ -17,6 +17,16 @@ class Clicker;
 class Language;
 class Shop;
 
+/// What the end of a run loads, by timer mode; the bar shows its clock as a share of a full
+/// run. The fast values are also what the fast-timer boost sets.
+struct TimerReset {
+  std::int32_t minutes;
+  float bar_clock;
+};
+inline constexpr TimerReset kNormalTimer{29, 1800};
+inline constexpr TimerReset kFastTimer{0, 60};
+inline constexpr std::int32_t kFastTimerMode = 1;
+
 class Event final : public Component {
  public:
   static constexpr std::string_view kTypeName = "Event";

@@ -9,14 +9,6 @@
 
 namespace outpost {
 
-namespace {
-
-constexpr std::int32_t kFastMode = 1;
-constexpr std::int32_t kFastMinutes = 0;
-constexpr float kFastBarSeconds = 60;
-
-}  // namespace
-
 void Boost::Describe(Schema& s) {
   s.Ref("CLICKER", CLICKER);
   s.Ref("EVENT", EVENT);
@@ -50,9 +42,9 @@ void Boost::FINANCIAL_MANAGER() {
 }
 
 void Boost::FAST_TIMER() {
-  EVENT->TIMER_MIN = kFastMinutes;
-  EVENT->TIMER_EVENT = kFastBarSeconds;
-  EVENT->TIMER_EVENT_FAST = kFastMode;
+  EVENT->TIMER_MIN = kFastTimer.minutes;
+  EVENT->TIMER_EVENT = kFastTimer.bar_clock;
+  EVENT->TIMER_EVENT_FAST = kFastTimerMode;
   SaveStore& store = Store();
   save::Write(store, "TIMER_MIN", EVENT->TIMER_MIN);
   save::Write(store, "TIMER_EVENT", EVENT->TIMER_EVENT);
@@ -64,7 +56,7 @@ void Boost::Step() {
   char digits[16];
   FINANCIAL_MANAGER_LVL_STRING.assign(digits, numtext::WriteInt(FINANCIAL_MANAGER_LVL, digits));
   FINANCIAL_MANAGER_LVL_TEXT->SetText(FINANCIAL_MANAGER_LVL_STRING);
-  if (EVENT->TIMER_EVENT_FAST == kFastMode) {
+  if (EVENT->TIMER_EVENT_FAST == kFastTimerMode) {
     FAST_TIMER_PANEL->Button()->SetInteractable(false);
     FAST_TIMER_INDICATOR->Image()->SetColor(kDoneColor);
   }
