@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/sim/runner.h"
+#include "engine/printable.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr const char* kUsage =
     "                   [--autoplay-timer-videos]\n";
 
 int BadOption(const std::string& message) {
-  std::cerr << "outpost-sim: " << message << "\n" << kUsage;
+  std::cerr << "outpost-sim: " << outpost::engine::Printable(message) << "\n" << kUsage;
   return outpost::sim::kBadInput;
 }
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
     };
     std::string v;
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << "script commands, one a line ('#' starts a comment):\n"
+                << outpost::sim::ScriptCommands();
       return 0;
     } else if (arg == "--store") {
       if (!value(v)) return BadOption("--store needs a path");
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
       if (dt > outpost::engine::Engine::kMaxFrameTime) {
         return BadOption("--dt " + v + " is above the frame-time cap of 1/3 s");
       }
+      // Below the timed calls' tolerance, frames would pass without their time adding up.
+      if (dt < outpost::engine::TimedCalls::kTolerance) {
+        return BadOption("--dt " + v + " is below the shortest frame time of a microsecond");
+      }
       options.dt = dt;
     } else if (arg == "--system-language") {
       if (!value(v) || v.empty()) return BadOption("--system-language needs a tag such as ru-RU");
@@ -84,7 +90,8 @@ int main(int argc, char** argv) {
       if (!value(v)) return BadOption("--seed needs a number");
       char* end = nullptr;
       unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || end != v.c_str() + v.size()) return BadOption("--seed " + v + ": not a number");
+      if (v.empty() || end != v.c_str() + v.size())
+        return BadOption("--seed " + v + ": not a number");
       options.seed = seed;
     } else if (arg.starts_with("--ads-")) {
       if (!value(v)) return BadOption(arg + " needs a value");
@@ -95,11 +102,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--dev") {
       options.dev = true;
     } else if (arg == "--autoplay") {
-      if (!value(v) || !positive(v, bot().hours)) return BadOption("--autoplay needs a number of hours");
+      if (!value(v) || !positive(v, bot().hours))
+        return BadOption("--autoplay needs a number of hours");
       hours_given = true;
     } else if (arg == "--taps-per-second") {
       double taps = 0;
-      if (!value(v) || !positive(v, taps)) return BadOption("--taps-per-second needs a number above 0");
+      if (!value(v) || !positive(v, taps))
+        return BadOption("--taps-per-second needs a number above 0");
       bot().taps_per_second = taps;
     } else if (arg == "--autoplay-csv") {
       if (!value(v) || v.empty()) return BadOption("--autoplay-csv needs a file");
@@ -126,7 +135,7 @@ int main(int argc, char** argv) {
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::cerr << path << ": cannot read the script\n";
+      std::cerr << outpost::engine::Printable(path) << ": cannot read the script\n";
       return outpost::sim::kBadInput;
     }
     buffer << in.rdbuf();
