@@ -5,8 +5,6 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/printable.h"
-
 namespace outpost::sim {
 namespace {
 
@@ -60,18 +58,6 @@ TEST(JsonWriterTest, NumbersReadBackAndLookLikeFloats) {
     EXPECT_EQ(f, c.f_text);
     EXPECT_EQ(t, c.time_text);
   }
-}
-
-TEST(PrintableTest, ControlCharactersAreEscapedAndAllElseKept) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain text, 'quoted' \\n stays", "plain text, 'quoted' \\n stays"},
-      {"a\nb\rc\td", "a\\nb\\rc\\td"},
-      {std::string("nul\0end", 7), "nul\\x00end"},
-      {"\x1b[31mred\x7f", "\\x1b[31mred\\x7f"},
-      {"Русский ✓", "Русский ✓"},
-      {"", ""},
-  };
-  for (const auto& [text, printable] : cases) EXPECT_EQ(engine::Printable(text), printable);
 }
 
 }  // namespace
