@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apps/common/compose.h"
+#include "apps/common/play_input.h"
 #include "apps/common/session.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/overlays.h"
@@ -200,7 +201,7 @@ struct Game {
   PageFonts fonts;
   render::DrawList list;
   render::Notice notice;
-  render::FloatingTexts floating;
+  std::unique_ptr<app::PlayInput> input;
   render::AdLayer ad_layer;
   // The canvas keeps its picture; only what changed by a pixel is drawn again.
   render::Damage damage;
@@ -213,7 +214,8 @@ struct Game {
   std::uint64_t drawn_revision = ~0ull;
   int width = 0, height = 0;
   bool paused = false;
-  double frame_ms = 0;  // how long the last drawn frame took, for measurements
+  bool input_changed = false;  // the player's touch changed the picture since it was drawn
+  double frame_ms = 0;         // how long the last drawn frame took, for measurements
   std::uint64_t redraws = 0;
 };
 
@@ -262,26 +264,31 @@ void Frame() {
   js_canvas_size(&w, &h);
   engine::Scene& scene = game->session->scene();
   const bool resized = w != game->width || h != game->height;
-  const bool effects = game->floating.Active(game->wall) || game->notice.Showing(game->wall);
+  const bool effects =
+      game->input->floating().Active(game->wall) || game->notice.Showing(game->wall);
   const engine::AdOverlay ad = engine.ads().overlay();
   const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad);
   // Art that has just loaded was left out of the kept picture.
   const bool art_loaded = js_take_redraw() != 0;
   // A last list after the effects are gone clears them away.
-  if (!resized && !effects && !game->drawn_effects && !ad_changed && !art_loaded &&
-      scene.revision() == game->drawn_revision) {
+  if (!resized && !effects && !game->drawn_effects && !ad_changed && !game->input_changed &&
+      !art_loaded && scene.revision() == game->drawn_revision) {
     return;
   }
   if (resized || art_loaded) game->damage.Invalidate();
   game->width = w;
   game->height = h;
   game->drawn_ad = ad;
+  game->input_changed = false;
   game->drawn_effects = effects;
   game->drawn_revision = scene.revision();
   game->viewport = app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
-  app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, {}, game->ad_layer);
+  // Touches land where the player sees the picture.
+  game->input->SetViewport(game->viewport);
+  app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, game->input->look(),
+                   game->ad_layer);
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
-  game->floating.AddTo(game->list, game->viewport, game->fonts, game->wall);
+  game->input->floating().AddTo(game->list, game->viewport, game->fonts, game->wall);
   const render::Rect area =
       game->damage.Update(game->list, {0, 0, static_cast<float>(w), static_cast<float>(h)});
   if (area.Empty()) return;
@@ -294,35 +301,34 @@ void Frame() {
 
 extern "C" {
 
-// A tap at a point of the canvas, in device pixels.
-EMSCRIPTEN_KEEPALIVE void outpost_tap(float x, float y) {
-  if (game == nullptr || game->paused) return;
-  const float cx = game->viewport.ToCanvasX(x);
-  const float cy = game->viewport.ToCanvasY(y);
-  engine::AdNetwork& ads = game->session->engine().ads();
-  const engine::AdOverlay ad = ads.overlay();
-  if (render::AdLayer::Covers(ad)) {
-    // An ad hides the game: only the interstitial's close control answers.
-    if (ad.kind == engine::AdOverlay::Kind::kInterstitial &&
-        render::AdLayer::CloseButton(ad).Contains(cx, cy)) {
-      ads.CloseInterstitial();
-    }
-    return;
+// The page's pointer events, at points of the canvas in device pixels; `kind` is 0 down, 1 move,
+// 2 up and 3 cancel.
+EMSCRIPTEN_KEEPALIVE void outpost_pointer(int kind, int pointer, float x, float y) {
+  if (game == nullptr || game->input == nullptr || game->paused) return;
+  app::PlayInput& input = *game->input;
+  bool changed = false;
+  switch (kind) {
+    case 0:
+      changed = input.Down(pointer, x, y, game->wall);
+      break;
+    case 1:
+      changed = input.Move(pointer, x, y);
+      break;
+    case 2:
+      changed = input.Up(pointer, x, y, game->wall);
+      break;
+    default:
+      changed = input.Cancel(pointer);
   }
-  engine::Node* node = render::HitTest(game->session->scene(), cx, cy);
-  if (node == nullptr) return;
-  bool taken = game->session->engine().Tap(*node);
-  if (taken && node->name() == "TAP_BUTTON") {
-    game->floating.Add(app::TapAmountText(game->session->components().clicker.CASH_CLICK,
-                                          game->session->device().DecimalSeparator()),
-                       cx, cy, game->wall);
-  }
+  if (changed) game->input_changed = true;
 }
 
 EMSCRIPTEN_KEEPALIVE void outpost_set_paused(int paused) {
-  if (game == nullptr) return;
+  if (game == nullptr || game->session == nullptr) return;
   game->paused = paused != 0;
   game->last_ms = 0;
+  // A finger still down as the page went away lifts where the game never sees it.
+  if (game->paused && game->input->CancelAll()) game->input_changed = true;
   game->session->engine().SetPaused(game->paused);
 }
 
@@ -388,6 +394,7 @@ int main() {
     std::string text(line);
     js_log(text.c_str());
   };
+  game->input = std::make_unique<app::PlayInput>(*game->session, &game->notice);
   game->session->engine().Start();
   emscripten_set_main_loop(Frame, 0, false);
   return 0;
