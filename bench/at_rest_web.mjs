@@ -101,7 +101,7 @@ async function measure(name, url, { save = null, taps = false, game = true } = {
     await cdp.send("Performance.enable");
     await page.goto(url);
     if (game) {
-      await page.waitForFunction(() => window.Module && Module._outpost_text &&
+      await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
                                        Module.ccall("outpost_game_time", "number") > 0.5);
     }
     await page.waitForTimeout(2000);  // past the start: the art is loaded, the first save made
