@@ -5,17 +5,20 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "apps/common/session.h"
 #include "apps/common/compose.h"
+#include "apps/common/play_input.h"
+#include "apps/common/session.h"
 #include "apps/desktop/dev_overlay.h"
 #include "apps/desktop/fonts.h"
+#include "apps/desktop/gpu.h"
 #include "apps/desktop/painter.h"
 #include "apps/desktop/run.h"
 #include "engine/render/overlays.h"
@@ -29,17 +32,18 @@ using engine::AdOverlay;
 using engine::render::AdLayer;
 
 constexpr double kFramePeriod = 1.0 / 60.0;
-constexpr std::string_view kMainButton = "TAP_BUTTON";
 constexpr int kTimeScales[] = {1, 10, 60};
+// The mouse's pointer, apart from every finger's.
+constexpr std::int64_t kMouse = -1;
 
 double Now() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// Whether the renderer draws through a GL that rasterises on the CPU (a virtual display, a
-// machine without a GPU driver). SDL's own software renderer then does the same work without
-// the GL's threads and compiled shaders, at a fraction of the cost.
+// Whether the renderer draws through a GL that rasterises on the CPU after all: the display
+// could not tell (DisplayHasNoGpu), or it offered a GPU that the GL driver does not use. SDL's
+// own software renderer then does the same work without the GL's threads and shaders.
 bool OnSoftwareGl(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -53,6 +57,30 @@ bool OnSoftwareGl(SDL_Renderer* renderer) {
   return gl.find("llvmpipe") != std::string_view::npos ||
          gl.find("softpipe") != std::string_view::npos || gl.find("SWR") != std::string_view::npos;
 }
+
+// With OUTPOST_FRAME_LOG=FILE, one line a present with the wall-clock time, for
+// bench/at_rest.sh to count redraws and time the first frame.
+class FrameLog {
+ public:
+  FrameLog() {
+    if (const char* path = std::getenv("OUTPOST_FRAME_LOG")) file_ = std::fopen(path, "w");
+  }
+  ~FrameLog() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  void Present() {
+    if (file_ == nullptr) return;
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::fprintf(file_, "present %lld.%06ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec / 1000);
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
 
 int NoDisplay(const std::string& why) {
   std::cerr << "outpost: there is no display to open the game's window on (" << why << ").\n"
@@ -74,7 +102,12 @@ class Game {
  public:
   Game(const Options& options, app::Session& session, engine::SqliteStore& store,
        engine::render::Notice& notice, FontSet& fonts)
-      : options_(options), session_(session), store_(store), notice_(notice), fonts_(fonts) {}
+      : options_(options),
+        session_(session),
+        store_(store),
+        notice_(notice),
+        fonts_(fonts),
+        input_(session, &notice) {}
   ~Game() {
     painter_.reset();
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
@@ -89,8 +122,8 @@ class Game {
   void Handle(const SDL_Event& e);
   /// The events already taken from the window, without asking it again.
   void HandleQueued();
-  void PointerDown(std::int64_t pointer, float px, float py);
-  void PointerUp(std::int64_t pointer, float px, float py);
+  /// A finger or the mouse, at the drawable's pixels: `kind` is SDL's down, motion or up.
+  void Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py);
   void Minimise();
   void Resume();
   void Step();
@@ -98,8 +131,6 @@ class Game {
   void Draw(double now);
   float PixelRatio() const;
   engine::render::Viewport CurrentViewport() const;
-  // From the drawable's pixels to the canvas.
-  void ToCanvas(float px, float py, float& cx, float& cy) const;
 
   const Options& options_;
   app::Session& session_;
@@ -115,17 +146,19 @@ class Game {
   int picture_width_ = 0, picture_height_ = 0;
   engine::render::Damage damage_;
   bool running_ = true;
+  FrameLog frame_log_;
 
   engine::render::DrawList list_;
-  engine::render::Look look_;
+  app::PlayInput input_;
   AdLayer ad_layer_;
-  engine::render::FloatingTexts floating_;
   DevOverlay dev_;
-  std::map<std::int64_t, engine::Node*> pointers_;
   int time_scale_ = 1;
 
   // What the last picture showed, to tell whether a new one is needed.
   bool dirty_ = true;
+  // The window's own picture is gone or stale (exposed, resized, a reset): present again even
+  // where the kept picture has not changed.
+  bool repaint_ = true;
   std::uint64_t drawn_revision_ = 0;
   AdOverlay drawn_ad_;
   bool drawn_floating_ = false;
@@ -156,7 +189,13 @@ bool Game::Open() {
   // Vsync keeps presents in step with the screen where there is one to follow; the loop's own
   // limit holds the 60 frames a second everywhere else (a virtual display reports vsync and
   // does not wait).
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (DisplayHasNoGpu(window_)) {
+    // Or SDL would show the software picture through a GL all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
   if (renderer_ != nullptr && OnSoftwareGl(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -224,6 +263,8 @@ void Game::Minimise() {
   if (minimised_) return;
   minimised_ = true;
   minimised_at_ = Now();
+  // A finger still down when the window went away lifts somewhere the game never sees.
+  input_.CancelAll();
   session_.engine().SetPaused(true);
 }
 
@@ -234,7 +275,7 @@ void Game::Resume() {
   session_.engine().PassTime(Now() - minimised_at_);
   session_.engine().SetPaused(false);
   last_step_ = Now();
-  dirty_ = true;
+  dirty_ = repaint_ = true;
 }
 
 void Game::Handle(const SDL_Event& e) {
@@ -244,14 +285,14 @@ void Game::Handle(const SDL_Event& e) {
       break;
     case SDL_RENDER_TARGETS_RESET:
       damage_.Invalidate();
-      dirty_ = true;
+      dirty_ = repaint_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture is gone with the device: start the caches and the picture afresh.
       painter_ = std::make_unique<Painter>(renderer_, fonts_, options_.scene.parent_path());
       if (picture_ != nullptr) SDL_DestroyTexture(picture_);
       picture_ = nullptr;
-      dirty_ = true;
+      dirty_ = repaint_ = true;
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -263,7 +304,7 @@ void Game::Handle(const SDL_Event& e) {
           Resume();
           break;
         default:
-          dirty_ = true;  // resized, exposed, shown
+          dirty_ = repaint_ = true;  // resized, exposed, shown
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -271,26 +312,24 @@ void Game::Handle(const SDL_Event& e) {
       // Touches come as finger events of their own, so each finger taps by itself.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       const float ratio = PixelRatio();
-      const float px = static_cast<float>(e.button.x) * ratio;
-      const float py = static_cast<float>(e.button.y) * ratio;
-      if (e.type == SDL_MOUSEBUTTONDOWN) {
-        PointerDown(-1, px, py);
-      } else {
-        PointerUp(-1, px, py);
-      }
+      Pointer(e.type, kMouse, static_cast<float>(e.button.x) * ratio,
+              static_cast<float>(e.button.y) * ratio);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID || (e.motion.state & SDL_BUTTON_LMASK) == 0) break;
+      const float ratio = PixelRatio();
+      Pointer(e.type, kMouse, static_cast<float>(e.motion.x) * ratio,
+              static_cast<float>(e.motion.y) * ratio);
       break;
     }
     case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
-      const float px = e.tfinger.x * static_cast<float>(w);
-      const float py = e.tfinger.y * static_cast<float>(h);
-      if (e.type == SDL_FINGERDOWN) {
-        PointerDown(e.tfinger.fingerId, px, py);
-      } else {
-        PointerUp(e.tfinger.fingerId, px, py);
-      }
+      Pointer(e.type, e.tfinger.fingerId, e.tfinger.x * static_cast<float>(w),
+              e.tfinger.y * static_cast<float>(h));
       break;
     }
     case SDL_KEYDOWN: {
@@ -313,54 +352,25 @@ void Game::Handle(const SDL_Event& e) {
   }
 }
 
-void Game::PointerDown(std::int64_t pointer, float px, float py) {
-  float cx, cy;
-  ToCanvas(px, py, cx, cy);
-  const AdOverlay ad = session_.engine().ads().overlay();
-  if (AdLayer::Covers(ad)) {
-    // The ad has the whole screen; only its own close control answers.
-    if (ad.kind == AdOverlay::Kind::kInterstitial && AdLayer::CloseButton(ad).Contains(cx, cy)) {
-      session_.engine().ads().CloseInterstitial();
-      dirty_ = true;
-    }
-    return;
+void Game::Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py) {
+  // From the window as it is now: a click may come before the first picture or after a resize.
+  input_.SetViewport(CurrentViewport());
+  bool changed = false;
+  if (kind == SDL_MOUSEBUTTONDOWN || kind == SDL_FINGERDOWN) {
+    changed = input_.Down(pointer, px, py, Now());
+  } else if (kind == SDL_MOUSEMOTION || kind == SDL_FINGERMOTION) {
+    changed = input_.Move(pointer, px, py);
+  } else {
+    changed = input_.Up(pointer, px, py, Now());
   }
-  const engine::render::Viewport viewport = CurrentViewport();
-  if (notice_.Showing(Now()) && engine::render::Notice::Box(viewport).Contains(cx, cy)) {
-    // A tap on the notice puts it away and goes no further.
-    notice_.Hide();
-    dirty_ = true;
-    return;
-  }
-  engine::Node* node = engine::render::HitTest(session_.scene(), cx, cy);
-  pointers_[pointer] = node;
-  look_.pressed = node;
-  dirty_ = true;
-}
-
-void Game::PointerUp(std::int64_t pointer, float px, float py) {
-  auto it = pointers_.find(pointer);
-  if (it == pointers_.end()) return;
-  engine::Node* pressed = it->second;
-  pointers_.erase(it);
-  look_.pressed = pointers_.empty() ? nullptr : pointers_.rbegin()->second;
-  dirty_ = true;
-  if (pressed == nullptr) return;
-  float cx, cy;
-  ToCanvas(px, py, cx, cy);
-  // A press that slides off its button is taken back, as on a phone.
-  if (engine::render::HitTest(session_.scene(), cx, cy) != pressed) return;
-  if (!session_.engine().Tap(*pressed) || pressed->name() != kMainButton) return;
-  const std::string amount =
-      app::TapAmountText(session_.components().clicker.CASH_CLICK, session_.device().DecimalSeparator());
-  if (!amount.empty()) floating_.Add(amount, cx, cy, Now());
+  if (changed) dirty_ = true;
 }
 
 bool Game::Changed(double now) {
   const bool ad_changed = AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_);
   // A last picture after the floating texts are gone clears them away.
   return dirty_ || dev_.shown() || session_.scene().revision() != drawn_revision_ || ad_changed ||
-         floating_.Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
+         input_.floating().Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
 }
 
 void Game::Draw(double now) {
@@ -370,8 +380,8 @@ void Game::Draw(double now) {
   // Letterboxed in the scene's own background, so a window of another shape shows no bars.
   const engine::render::Viewport viewport = CurrentViewport();
   const AdOverlay ad = session_.engine().ads().overlay();
-  app::ComposeGame(list_, session_, viewport, fonts_, look_, ad_layer_);
-  floating_.AddTo(list_, viewport, fonts_, now);
+  app::ComposeGame(list_, session_, viewport, fonts_, input_.look(), ad_layer_);
+  input_.floating().AddTo(list_, viewport, fonts_, now);
   notice_.AddTo(list_, viewport, fonts_, now);
   dev_.AddTo(list_, static_cast<float>(w), static_cast<float>(h), PixelRatio(), fonts_, session_,
              store_, time_scale_);
@@ -386,23 +396,31 @@ void Game::Draw(double now) {
     picture_height_ = h;
     damage_.Invalidate();
   }
+  // A picture only when a pixel of it changed, or the window lost what it showed.
+  bool present = repaint_;
   if (picture_ == nullptr) {
     painter_->Draw(list_, whole, scene.background);
+    present = true;
   } else {
     const engine::render::Rect area = damage_.Update(list_, whole);
     if (!area.Empty()) {
       SDL_SetRenderTarget(renderer_, picture_);
       painter_->Draw(list_, area, scene.background);
       SDL_SetRenderTarget(renderer_, nullptr);
+      present = true;
     }
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    if (present) SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
   }
-  SDL_RenderPresent(renderer_);
+  if (present) {
+    SDL_RenderPresent(renderer_);
+    frame_log_.Present();
+  }
 
   dirty_ = false;
+  repaint_ = false;
   drawn_revision_ = scene.revision();
   drawn_ad_ = ad;
-  drawn_floating_ = floating_.Active(now);
+  drawn_floating_ = input_.floating().Active(now);
   drawn_notice_ = notice_.Showing(now);
 }
 
@@ -417,13 +435,6 @@ engine::render::Viewport Game::CurrentViewport() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return app::GameViewport(session_, static_cast<float>(w), static_cast<float>(h));
-}
-
-void Game::ToCanvas(float px, float py, float& cx, float& cy) const {
-  // From the window as it is now: a click may come before the first picture or after a resize.
-  const engine::render::Viewport viewport = CurrentViewport();
-  cx = viewport.ToCanvasX(px);
-  cy = viewport.ToCanvasY(py);
 }
 
 }  // namespace

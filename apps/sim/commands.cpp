@@ -107,7 +107,11 @@ void Tap(Step& step) {
   if (node == nullptr) Refuse("no object '" + std::string(name) + "'");
   if (node->button() == nullptr) Refuse(std::string(name) + " is not a button");
   step.NoMore();
-  step.engine().Tap(*node);
+  if (step.options().tap) {
+    step.options().tap(step.runner, *node);
+  } else {
+    step.engine().Tap(*node);
+  }
 }
 
 void Ad(Step& step) {

@@ -55,6 +55,7 @@ int Runner::Boot() {
          << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
+  if (options_.made) options_.made(*this);
   try {
     session_->engine().Start();
   } catch (const engine::ProgrammingError& e) {
