@@ -25,7 +25,9 @@ constexpr const char* kUsage =
     "                   [--autoplay-timer-videos]\n";
 
 int BadOption(const std::string& message) {
-  std::cerr << "outpost-sim: " << outpost::engine::Printable(message) << "\n" << kUsage;
+  std::cerr << "outpost-sim: "
+            << outpost::engine::Printable(message, outpost::engine::Shown::kWhole) << "\n"
+            << kUsage;
   return outpost::sim::kBadInput;
 }
 
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::cerr << outpost::engine::Printable(path) << ": cannot read the script\n";
+      std::cerr << outpost::engine::Printable(path, outpost::engine::Shown::kWhole)
+                << ": cannot read the script\n";
       return outpost::sim::kBadInput;
     }
     buffer << in.rdbuf();

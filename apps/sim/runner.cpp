@@ -166,7 +166,8 @@ int Runner::RunScript(std::string_view text, const std::string& file) {
     }
     if (code != kOk) {
       // Every message may quote the line, and a stray CR or NUL in it must not garble the report.
-      err_ << file << ":" << number << ": " << engine::Printable(message) << "\n";
+      err_ << file << ":" << number << ": " << engine::Printable(message, engine::Shown::kWhole)
+           << "\n";
       return code;
     }
   }

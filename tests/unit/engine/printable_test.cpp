@@ -3,21 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 namespace outpost::engine {
 namespace {
 
-TEST(PrintableTest, ControlCharactersAreEscapedAndAllElseKept) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain text, 'quoted' \\n stays", "plain text, 'quoted' \\n stays"},
-      {"a\nb\rc\td", "a\\nb\\rc\\td"},
-      {std::string("nul\0end", 7), "nul\\x00end"},
-      {"\x1b[31mred\x7f", "\\x1b[31mred\\x7f"},
-      {"Русский ✓", "Русский ✓"},
-      {"", ""},
+TEST(PrintableTest, ControlCharactersAreEscapedAndQuotesOnlyWhenQuoted) {
+  struct Case {
+    std::string text;
+    std::string quoted;
+    std::string whole;
   };
-  for (const auto& [text, printable] : cases) EXPECT_EQ(Printable(text), printable);
+  const Case cases[] = {
+      {"plain text, 'single'", "plain text, 'single'", "plain text, 'single'"},
+      {"a\nb\rc\td", "a\\nb\\rc\\td", "a\\nb\\rc\\td"},
+      {std::string("nul\0end", 7), "nul\\x00end", "nul\\x00end"},
+      {"\x1b[31mred\x7f", "\\x1b[31mred\\x7f", "\\x1b[31mred\\x7f"},
+      {"say \"hi\" \\n", "say \\\"hi\\\" \\\\n", "say \"hi\" \\n"},
+      {"Русский ✓", "Русский ✓", "Русский ✓"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Printable(c.text), c.quoted);
+    EXPECT_EQ(Printable(c.text, Shown::kWhole), c.whole);
+  }
 }
 
 }  // namespace

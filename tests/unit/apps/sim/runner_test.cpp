@@ -130,7 +130,7 @@ TEST(RunnerRefusalTest, StopsWithTheLineAndWhatIsWrong) {
               "1: expected Clicker.CASH == 1, got 0.0"},
   };
   for (const Refused& c : cases) {
-    SCOPED_TRACE(engine::Printable(c.script));
+    SCOPED_TRACE(engine::Printable(c.script, engine::Shown::kWhole));
     RunnerOptions options;
     options.scene = fs::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
     options.dt = c.dt;
