@@ -166,7 +166,8 @@ class Component {
 
  protected:
   SaveStore& Store() const { return services_->store; }
-  Scheduler& Timer() const { return services_->scheduler; }
+  /// The timed calls: ask for one of this component's operations after a delay.
+  Scheduler& Calls() const { return services_->scheduler; }
   Device& Dev() const { return services_->device; }
   AdService& Ads() const { return services_->ads; }
   float FrameTime() const { return services_->clock.FrameTime(); }

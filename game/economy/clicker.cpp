@@ -87,13 +87,15 @@ void Clicker::Start() {
   save::Restore(store, "CASH_SEC", CASH_SEC);
   save::Restore(store, "RP_SEC", RP_SEC);
 
-  Timer().CallRepeating(*this, "ADS_NUMBER_2", 240, 240);
-  Timer().CallRepeating(*this, "BONUS_BUTTON", 180, 180);
-  Timer().CallRepeating(*this, "REVENUE_SEC", 1, 1);
-  Timer().CallRepeating(*this, "SAVE", 1, 1);
+  Calls().CallRepeating(*this, "ADS_NUMBER_2", 240, 240);
+  Calls().CallRepeating(*this, "BONUS_BUTTON", 180, 180);
+  Calls().CallRepeating(*this, "REVENUE_SEC", 1, 1);
+  Calls().CallRepeating(*this, "SAVE", 1, 1);
 }
 
-void Clicker::CLICK() { CASH = CASH + CASH_CLICK; }
+void Clicker::CLICK() {
+  CASH = CASH + CASH_CLICK;
+}
 
 void Clicker::REVENUE_SEC() {
   CASH = CASH + CASH_SEC;
@@ -118,7 +120,9 @@ void Clicker::BONUS_BUTTON() {
   BONUS_BUTTON_0->SetActive(true);
 }
 
-void Clicker::BONUS() { CASH = CASH + BONUS_CASH; }
+void Clicker::BONUS() {
+  CASH = CASH + BONUS_CASH;
+}
 
 void Clicker::ADS_NUMBER_1() {
   ADS_NUMBER = 1;

@@ -194,7 +194,7 @@ void Event::Start() {
   const SaveStore& store = Store();
   const int first = events::OfferIndex("EVENT_0_1");
   if (EVENT == 0 && !store.HasKey("EVENT")) {
-    Timer().CallOnce(*this, OfferOpName(first, kShow), events::kFirstOfferDelay);
+    Calls().CallOnce(*this, OfferOpName(first, kShow), events::kFirstOfferDelay);
   }
   if (store.HasKey("EVENT")) OFFERS[first]->SetActive(false);
   save::Restore(store, "TIMER_EVENT_FAST", TIMER_EVENT_FAST);
@@ -240,7 +240,7 @@ void Event::Launch(const ChainState& state) {
   save::Write(store, "CASH", clicker.CASH);
   save::Write(store, "RP", clicker.RP);
   store.Save();
-  Timer().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
+  Calls().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
 }
 
 // The reward is stored with the step that paid it, so a kill cannot keep one without the other.
@@ -265,7 +265,7 @@ void Event::Collect(const ChainState& state) {
   }
   store.Save();
   EVENT_PANEL->Animation()->Play(kPanelOut);
-  Timer().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
+  Calls().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
 }
 
 void Event::EVENT_PANEL_LEFT() {
@@ -408,7 +408,7 @@ void Event::ChainRule(std::int32_t s) {
 }
 
 void Event::ScheduleShow(int offer, float delay) {
-  Timer().CallOnce(*this, OfferOpName(offer, kShow), delay);
+  Calls().CallOnce(*this, OfferOpName(offer, kShow), delay);
 }
 
 }  // namespace outpost

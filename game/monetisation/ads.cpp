@@ -35,8 +35,8 @@ void ADS::Describe(Schema& s) {
 void ADS::Start() {
   Ads().Initialise(app_key, kAdUnits);
   Ads().LoadBanner(BannerSize::kStandard, BannerPosition::kTop);
-  Timer().CallOnce(*this, "LOAD_INTERSTITIAL", 3);
-  Timer().CallRepeating(*this, "SHOW_INTERSTITIAL", 300, 300);
+  Calls().CallOnce(*this, "LOAD_INTERSTITIAL", 3);
+  Calls().CallRepeating(*this, "SHOW_INTERSTITIAL", 300, 300);
 }
 
 void ADS::Step() {

@@ -143,7 +143,7 @@ void Anim::BONUS_PANEL_RIGHT() {
 void Anim::Step() {
   if (!TIMER_BOOL) return;
   SetButtons(false);
-  Timer().CallOnce(*this, "TIMER_FALSE", kLockSeconds);
+  Calls().CallOnce(*this, "TIMER_FALSE", kLockSeconds);
 }
 
 void Anim::TIMER_FALSE() {

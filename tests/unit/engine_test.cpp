@@ -31,9 +31,9 @@ class Probe final : public Component {
   void A() { trace_.push_back("A"); }
   void B() { trace_.push_back("B"); }
   void Item(int i) { trace_.push_back("item" + std::to_string(i)); }
-  void Schedule(std::string_view op, double delay) { Timer().CallOnce(*this, op, delay); }
+  void Schedule(std::string_view op, double delay) { Calls().CallOnce(*this, op, delay); }
   void Repeat(std::string_view op, double first, double period) {
-    Timer().CallRepeating(*this, op, first, period);
+    Calls().CallRepeating(*this, op, first, period);
   }
   bool* key_seen_ = nullptr;
 
