@@ -168,7 +168,7 @@ class Component {
   SaveStore& Store() const { return services_->store; }
   /// The timed calls: ask for one of this component's operations after a delay.
   Scheduler& Calls() const { return services_->scheduler; }
-  Device& Dev() const { return services_->device; }
+  outpost::Device& Device() const { return services_->device; }
   AdService& Ads() const { return services_->ads; }
   float FrameTime() const { return services_->clock.FrameTime(); }
   UiObject* HostObject() const { return host_; }

@@ -146,7 +146,7 @@ void Clicker::Step() {
 }
 
 void Clicker::Readouts() {
-  const char sep = Dev().DecimalSeparator();
+  const char sep = Device().DecimalSeparator();
   AmountFormat(CASH, *CASH_TEXT, CASH_STRING, kBalance, sep);
   AmountFormat(RP, *RP_TEXT, RP_STRING, kBalance, sep);
   // The language is read afresh at every test, so a switch shows in the next frame.
@@ -171,7 +171,7 @@ void Clicker::Readouts() {
 }
 
 void Clicker::Offers() {
-  const char sep = Dev().DecimalSeparator();
+  const char sep = Device().DecimalSeparator();
   BONUS_CASH = CASH_SEC * 180.0f;
   AmountFormat(BONUS_CASH, *BONUS_CASH_TEXT, BONUS_CASH_STRING, kBonusCash, sep);
   ADS_BONUS_RP = RP_SEC * 240.0f;

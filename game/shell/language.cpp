@@ -66,8 +66,8 @@ void Language::Start() {
     LANGUAGE = Store().GetInt("LANGUAGE");
     return;
   }
-  const bool russian = IsRussian(Dev().SystemLanguage());
-  Dev().DebugLog(russian ? "This system is in Russian" : "This system is not in Russian");
+  const bool russian = IsRussian(Device().SystemLanguage());
+  Device().DebugLog(russian ? "This system is in Russian" : "This system is not in Russian");
   Choose(russian ? kRussian : kEnglish);
 }
 

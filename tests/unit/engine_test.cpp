@@ -25,7 +25,7 @@ class Probe final : public Component {
   void Start() override { trace_.push_back("start"); }
   void Step() override {
     trace_.push_back("step");
-    if (key_seen_ != nullptr) *key_seen_ = Dev().KeyWentDown('M');
+    if (key_seen_ != nullptr) *key_seen_ = Device().KeyWentDown('M');
   }
   void OnPause(bool paused) override { trace_.push_back(paused ? "pause" : "resume"); }
   void A() { trace_.push_back("A"); }
