@@ -31,11 +31,11 @@ bool PlainName(std::string_view name) {
   return true;
 }
 
-class Camera {
+class ShotWriter {
  public:
-  Camera(FontSet& fonts, std::filesystem::path asset_dir, std::filesystem::path folder)
+  ShotWriter(FontSet& fonts, std::filesystem::path asset_dir, std::filesystem::path folder)
       : fonts_(fonts), asset_dir_(std::move(asset_dir)), folder_(std::move(folder)) {}
-  ~Camera() {
+  ~ShotWriter() {
     painter_.reset();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -58,8 +58,8 @@ class Camera {
       if (renderer_ == nullptr) return std::string("cannot make a picture: ") + SDL_GetError();
       painter_ = std::make_unique<Painter>(renderer_, fonts_, asset_dir_);
     }
-    const auto viewport =
-        app::GameViewport(session, static_cast<float>(surface_->w), static_cast<float>(surface_->h));
+    const auto viewport = app::GameViewport(session, static_cast<float>(surface_->w),
+                                            static_cast<float>(surface_->h));
     app::ComposeGame(list_, session, viewport, fonts_, {}, ad_layer_);
     painter_->Draw(list_, {0, 0, static_cast<float>(surface_->w), static_cast<float>(surface_->h)},
                    scene.background);
@@ -120,7 +120,7 @@ int RunScript(const Options& options) {
     return kFailed;
   }
 
-  Camera camera(*fonts, options.scene.parent_path(), *options.shots);
+  ShotWriter writer(*fonts, options.scene.parent_path(), *options.shots);
   std::string shot_error;
   // The same defaults as outpost-sim, so a script plays the same game in both.
   sim::RunnerOptions runner_options;
@@ -130,7 +130,7 @@ int RunScript(const Options& options) {
   runner_options.dev = options.dev;
   runner_options.shot = [&](sim::Runner& runner, std::string_view name) {
     if (!shot_error.empty()) return;
-    shot_error = camera.Shoot(runner.session(), name);
+    shot_error = writer.Shoot(runner.session(), name);
     if (!shot_error.empty()) std::cerr << script.string() << ": " << shot_error << "\n";
   };
   sim::Runner runner(runner_options, std::cout, std::cerr);
