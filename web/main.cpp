@@ -190,7 +190,7 @@ class PageFonts final : public render::TextMetrics {
 
 // --- the game --------------------------------------------------------------------------------
 
-struct Game {
+struct WebGame {
   LocalStorage medium;
   std::unique_ptr<engine::ItemStore> store;
   std::unique_ptr<app::Session> session;
@@ -210,7 +210,7 @@ struct Game {
   double frame_ms = 0;  // how long the last drawn frame took, for measurements
 };
 
-Game* game = nullptr;
+WebGame* game = nullptr;
 
 void Draw() {
   // The letterbox in the scene's own background, so a tall phone shows no black bars.
@@ -221,13 +221,13 @@ void Draw() {
     const auto& k = c.clip;
     switch (c.kind) {
       case render::DrawCommand::Kind::kShape:
-        js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x,
-                 k.y, k.w, k.h);
+        js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x, k.y,
+                 k.w, k.h);
         break;
       case render::DrawCommand::Kind::kArt:
         game->text.assign(c.art);
-        js_art(game->text.c_str(), r.x, r.y, r.w, r.h, c.color.r, c.color.g, c.color.b,
-               c.color.a, k.x, k.y, k.w, k.h);
+        js_art(game->text.c_str(), r.x, r.y, r.w, r.h, c.color.r, c.color.g, c.color.b, c.color.a,
+               k.x, k.y, k.w, k.h);
         break;
       case render::DrawCommand::Kind::kText:
         game->text.assign(c.text);
@@ -262,8 +262,7 @@ void Frame() {
   game->width = w;
   game->height = h;
   game->drawn_ad = ad;
-  game->viewport =
-      app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
+  game->viewport = app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
   app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, {}, game->ad_layer);
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
   game->floating.AddTo(game->list, game->viewport, game->fonts, game->wall);
@@ -334,20 +333,23 @@ EMSCRIPTEN_KEEPALIVE double outpost_game_time() {
   return game ? game->session->engine().time() : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() { return game ? game->frame_ms : 0; }
+EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() {
+  return game ? game->frame_ms : 0;
+}
 
 }  // extern "C"
 
 int main() {
-  game = new Game();
+  game = new WebGame();
   char* language = js_language();
   engine::LocaleInfo locale{language, static_cast<char>(js_decimal_separator())};
   std::free(language);
-  game->store = std::make_unique<engine::ItemStore>(
-      game->medium, "outpost.save", [](const std::string& message) {
-        js_log(message.c_str());
-        if (game != nullptr) game->notice.Show(message, game->wall);
-      });
+  game->store = std::make_unique<engine::ItemStore>(game->medium, "outpost.save",
+                                                    [](const std::string& message) {
+                                                      js_log(message.c_str());
+                                                      if (game != nullptr)
+                                                        game->notice.Show(message, game->wall);
+                                                    });
   app::SessionOptions options;
   options.scene = "/assets/scene.json";
   options.locale = locale;
