@@ -29,9 +29,6 @@ constexpr AmountStyle kBonusCash{10000, "+", {" $", "K $", "M $", "B $"}};
 constexpr AmountStyle kAdBonusCash{1000, "+", {" $", "K $", "M $", "B $"}};
 constexpr AmountStyle kAdBonusRp{1000, "+", {" RP", "K RP", "M RP", "B RP"}};
 
-constexpr std::int32_t kEnglish = 1;
-constexpr std::int32_t kRussian = 2;
-
 }  // namespace
 
 void Clicker::Describe(Schema& s) {
@@ -87,8 +84,8 @@ void Clicker::Start() {
   save::Restore(store, "CASH_SEC", CASH_SEC);
   save::Restore(store, "RP_SEC", RP_SEC);
 
-  Calls().CallRepeating(*this, "ADS_NUMBER_2", 240, 240);
-  Calls().CallRepeating(*this, "BONUS_BUTTON", 180, 180);
+  Calls().CallRepeating(*this, "ADS_NUMBER_2", kAdOfferSeconds, kAdOfferSeconds);
+  Calls().CallRepeating(*this, "BONUS_BUTTON", kBonusSeconds, kBonusSeconds);
   Calls().CallRepeating(*this, "REVENUE_SEC", 1, 1);
   Calls().CallRepeating(*this, "SAVE", 1, 1);
 }
@@ -125,12 +122,12 @@ void Clicker::BONUS() {
 }
 
 void Clicker::ADS_NUMBER_1() {
-  ADS_NUMBER = 1;
+  ADS_NUMBER = kTimerOffer;
   ADS_PANEL->Animation()->Play(kAdsPanelIn);
 }
 
 void Clicker::ADS_NUMBER_2() {
-  ADS_NUMBER = 2;
+  ADS_NUMBER = kBonusOffer;
   ADS_PANEL->Animation()->Play(kAdsPanelIn);
   BLACK_PANEL->SetActive(true);
 }
@@ -150,37 +147,37 @@ void Clicker::Readouts() {
   AmountFormat(CASH, *CASH_TEXT, CASH_STRING, kBalance, sep);
   AmountFormat(RP, *RP_TEXT, RP_STRING, kBalance, sep);
   // The language is read afresh at every test, so a switch shows in the next frame.
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[0], sep);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[1], sep);
   }
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[0], sep);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[1], sep);
   }
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[0], sep);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[1], sep);
   }
 }
 
 void Clicker::Offers() {
   const char sep = Device().DecimalSeparator();
-  BONUS_CASH = CASH_SEC * 180.0f;
+  BONUS_CASH = CASH_SEC * kBonusSeconds;
   AmountFormat(BONUS_CASH, *BONUS_CASH_TEXT, BONUS_CASH_STRING, kBonusCash, sep);
-  ADS_BONUS_RP = RP_SEC * 240.0f;
-  ADS_BONUS_CASH = BONUS_CASH * 3.0f;
-  if (ADS_NUMBER == 1) {
+  ADS_BONUS_RP = RP_SEC * kAdOfferSeconds;
+  ADS_BONUS_CASH = BONUS_CASH * kAdCashBonuses;
+  if (ADS_NUMBER == kTimerOffer) {
     ADS_1->SetActive(true);
     ADS_2->SetActive(false);
   }
-  if (ADS_NUMBER == 2) {
+  if (ADS_NUMBER == kBonusOffer) {
     ADS_1->SetActive(false);
     ADS_2->SetActive(true);
   }

@@ -23,11 +23,6 @@ constexpr std::string_view kPanelIn = "EVENT_PANEL_LEFT";
 constexpr std::string_view kPanelOut = "EVENT_PANEL_RIGHT";
 constexpr std::string_view kPanelClips[] = {kPanelIn, kPanelOut};
 
-constexpr std::size_t kMarsStation = CatalogueIndex("MARS_STATION");
-
-constexpr std::int32_t kEnglish = 1;
-constexpr std::int32_t kRussian = 2;
-
 constexpr float kSecondsOnReset = 59;
 
 // The offers' operation names, built once and kept: the schema and the scheduler hold views.
@@ -364,10 +359,10 @@ void Event::ShowTimer() {
 
 void Event::RevenueTexts() {
   // Read afresh at each test, so a switch shows on the next frame.
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     for (const RevenueText& text : kRevenueTexts) (this->*text.label)->SetText(text.english);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     for (const RevenueText& text : kRevenueTexts) (this->*text.label)->SetText(text.russian);
   }
 }
@@ -391,7 +386,7 @@ void Event::ChainRule(std::int32_t s) {
   if (EVENT != s || TIMER_STOP != 1 || EVENT_BOOL) return;
   switch (state.frame) {
     case events::OnFrame::kAdvance:
-      if (state.needs_mars_station && SHOP->ITEMS[kMarsStation].LOCKED != 1) return;
+      if (state.needs_mars_station && SHOP->ITEMS[Shop::kMarsStation].LOCKED != 1) return;
       EVENT_BOOL = true;
       EVENT = s + 1;
       save::Write(Store(), "EVENT", EVENT);

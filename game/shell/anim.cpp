@@ -74,8 +74,6 @@ constexpr std::string_view kBonusPanelRight = "BONUS_PANEL_RIGHT";
 constexpr std::string_view kHostClips[] = {kAdsPanelLeft, kAdsPanelRight, kBonusPanelLeft,
                                            kBonusPanelRight};
 
-constexpr double kLockSeconds = 0.3;
-
 }  // namespace
 
 void Anim::Describe(Schema& s) {

@@ -8,9 +8,6 @@ namespace outpost {
 
 namespace {
 
-constexpr std::int32_t kEnglish = 1;
-constexpr std::int32_t kRussian = 2;
-
 // Every English name carries its "_EN" last but for a "_<digit>" ending, so the twin's name is
 // never in doubt.
 consteval bool TwinsAreWellNamed() {

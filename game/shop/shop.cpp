@@ -191,7 +191,7 @@ void Shop::Gain(const shop::Gains& gains) {
 
 void Shop::Step() {
   // The debug reset; the engine lets the key through in developer mode only.
-  if (Device().KeyWentDown('M')) Store().DeleteAll();
+  if (Device().KeyWentDown(kResetKey)) Store().DeleteAll();
   const char separator = Device().DecimalSeparator();
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     if (shop::IsUpgrade(kCatalogue[i].kind)) {

@@ -25,7 +25,7 @@ class Probe final : public Component {
   void Start() override { trace_.push_back("start"); }
   void Step() override {
     trace_.push_back("step");
-    if (key_seen_ != nullptr) *key_seen_ = Device().KeyWentDown('M');
+    if (key_seen_ != nullptr) *key_seen_ = Device().KeyWentDown(kResetKey);
   }
   void OnPause(bool paused) override { trace_.push_back(paused ? "pause" : "resume"); }
   void A() { trace_.push_back("A"); }
@@ -111,8 +111,8 @@ TEST_F(EngineTest, ResetKeyReachesTheGameOnlyInDeveloperMode) {
     Engine& engine = Make({.dev_mode = dev});
     bool seen = false;
     probe_.key_seen_ = &seen;
-    engine.KeyDown('M');
-    EXPECT_FALSE(device_.KeyWentDown('M'));  // not before the next frame
+    engine.KeyDown(kResetKey);
+    EXPECT_FALSE(device_.KeyWentDown(kResetKey));  // not before the next frame
     engine.Frame(0.1);
     EXPECT_EQ(seen, dev);
     engine.Frame(0.1);
