@@ -32,7 +32,7 @@ function chromiumPath() {
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
-  server = spawn(process.execPath, [join(root, "web", "serve.mjs"), site, String(port)],
+  server = spawn(process.execPath, [join(root, "apps", "web", "serve.mjs"), site, String(port)],
                  { stdio: ["ignore", "pipe", "inherit"] });
   await new Promise((resolve) => server.stdout.once("data", resolve));
   browser = await chromium.launch({
