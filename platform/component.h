@@ -65,6 +65,10 @@ struct HostInfo {
   std::span<const std::string_view> clips{};
 };
 
+/// A field under its own name, so the two cannot drift apart:
+/// s.Object(OUTPOST_FIELD(TROPHY_1_1)) is s.Object("TROPHY_1_1", TROPHY_1_1).
+#define OUTPOST_FIELD(field) #field, field
+
 /// Filled by Component::Describe, in the component's declared order.
 class Schema {
  public:

@@ -15,9 +15,9 @@ constexpr std::string_view kAdUnits[] = {"rewardedvideo", "interstitial", "offer
 }  // namespace
 
 void ADS::Describe(Schema& s) {
-  s.Ref("EVENT", EVENT);
-  s.Ref("CLICKER", CLICKER);
-  s.Text("REWARDED_STATUS", REWARDED_STATUS);
+  s.Ref(OUTPOST_FIELD(EVENT));
+  s.Ref(OUTPOST_FIELD(CLICKER));
+  s.Text(OUTPOST_FIELD(REWARDED_STATUS));
 
   s.Op<&ADS::SHOW_REWARDED>("SHOW_REWARDED");
   s.Op<&ADS::LOAD_INTERSTITIAL>("LOAD_INTERSTITIAL");

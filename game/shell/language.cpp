@@ -47,9 +47,9 @@ bool IsRussian(std::string_view tag) {
 }  // namespace
 
 void Language::Describe(Schema& s) {
-  s.Int("LANGUAGE", LANGUAGE, Origin::kComponent);
-  s.Object("ENGLISH_INDICATOR", ENGLISH_INDICATOR);
-  s.Object("RUSSIAN_INDICATOR", RUSSIAN_INDICATOR);
+  s.Int(OUTPOST_FIELD(LANGUAGE), Origin::kComponent);
+  s.Object(OUTPOST_FIELD(ENGLISH_INDICATOR));
+  s.Object(OUTPOST_FIELD(RUSSIAN_INDICATOR));
   for (std::size_t i = 0; i < kEnglishLabels.size(); ++i) s.Object(kEnglishLabels[i], EN_LABELS[i]);
   const auto& russian = RussianLabels();
   for (std::size_t i = 0; i < russian.size(); ++i) s.Object(russian[i], RU_LABELS[i]);

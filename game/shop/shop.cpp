@@ -73,7 +73,7 @@ bool HasCover(ItemKind kind) {
 }  // namespace
 
 void Shop::Describe(Schema& s) {
-  s.Ref("CLICKER", CLICKER);
+  s.Ref(OUTPOST_FIELD(CLICKER));
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     const ItemKind kind = kCatalogue[i].kind;
     ShopItem& item = ITEMS[i];
