@@ -93,7 +93,9 @@ void Clicker::Start() {
   Timer().CallRepeating(*this, "SAVE", 1, 1);
 }
 
-void Clicker::CLICK() { CASH = CASH + CASH_CLICK; }
+void Clicker::CLICK() {
+  CASH = CASH + CASH_CLICK;
+}
 
 void Clicker::REVENUE_SEC() {
   CASH = CASH + CASH_SEC;
@@ -118,7 +120,9 @@ void Clicker::BONUS_BUTTON() {
   BONUS_BUTTON_0->SetActive(true);
 }
 
-void Clicker::BONUS() { CASH = CASH + BONUS_CASH; }
+void Clicker::BONUS() {
+  CASH = CASH + BONUS_CASH;
+}
 
 void Clicker::ADS_NUMBER_1() {
   ADS_NUMBER = 1;
@@ -143,33 +147,33 @@ void Clicker::Step() {
 
 void Clicker::Readouts() {
   const char sep = Dev().DecimalSeparator();
-  AmountFormat(CASH, *CASH_TEXT, CASH_STRING, kBalance, sep);
-  AmountFormat(RP, *RP_TEXT, RP_STRING, kBalance, sep);
+  shown_.cash.Show(CASH, *CASH_TEXT, CASH_STRING, kBalance, sep);
+  shown_.rp.Show(RP, *RP_TEXT, RP_STRING, kBalance, sep);
   // The language is read afresh at every test, so a switch shows in the next frame.
   if (LANGUAGE->LANGUAGE == kEnglish) {
-    AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[0], sep);
+    shown_.cash_click.Show(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[0], sep);
   }
   if (LANGUAGE->LANGUAGE == kRussian) {
-    AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[1], sep);
+    shown_.cash_click.Show(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[1], sep);
   }
   if (LANGUAGE->LANGUAGE == kEnglish) {
-    AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[0], sep);
+    shown_.cash_sec.Show(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[0], sep);
   }
   if (LANGUAGE->LANGUAGE == kRussian) {
-    AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[1], sep);
+    shown_.cash_sec.Show(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[1], sep);
   }
   if (LANGUAGE->LANGUAGE == kEnglish) {
-    AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[0], sep);
+    shown_.rp_sec.Show(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[0], sep);
   }
   if (LANGUAGE->LANGUAGE == kRussian) {
-    AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[1], sep);
+    shown_.rp_sec.Show(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[1], sep);
   }
 }
 
 void Clicker::Offers() {
   const char sep = Dev().DecimalSeparator();
   BONUS_CASH = CASH_SEC * 180.0f;
-  AmountFormat(BONUS_CASH, *BONUS_CASH_TEXT, BONUS_CASH_STRING, kBonusCash, sep);
+  shown_.bonus_cash.Show(BONUS_CASH, *BONUS_CASH_TEXT, BONUS_CASH_STRING, kBonusCash, sep);
   ADS_BONUS_RP = RP_SEC * 240.0f;
   ADS_BONUS_CASH = BONUS_CASH * 3.0f;
   if (ADS_NUMBER == 1) {

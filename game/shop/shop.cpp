@@ -66,18 +66,6 @@ constexpr bool KindsInOrder() {
 }
 static_assert(KindsInOrder());
 
-// Keeps the text a readout is given, to give it to the real label later.
-class CapturedText final : public TextLabel {
- public:
-  explicit CapturedText(std::string& text) : text_(text) {}
-  void SetText(std::string_view text) override { text_.assign(text); }
-  void SetColor(Rgba) override {}
-  void SetDrawn(bool) override {}
-
- private:
-  std::string& text_;
-};
-
 bool HasCover(ItemKind kind) {
   return kind == ItemKind::kLockedUpgrade || kind == ItemKind::kTwoStepResearch;
 }
@@ -228,30 +216,14 @@ void Shop::ShowUpgrade(std::size_t index, char separator) {
     shown.level_valid = true;
   }
   const std::string_view level_text = shown.level_text;
-  item.LVL_STRING.assign(level_text.substr(kLevelPrefix.size()));
+  const std::string_view level = level_text.substr(kLevelPrefix.size());
+  if (item.LVL_STRING != level) item.LVL_STRING.assign(level);
   item.LVL_TEXT->SetText(level_text);
   if (item.LVL == kMaxLevel) {
     item.LVL_TEXT->SetColor(kMaxLevelColor);
     item.COST_TEXT->SetDrawn(false);
   }
-  // A price at the ceiling is set back, and NaN leaves the readout as it was: both go to the
-  // rule itself every time.
-  if (!(item.COST < kAmountCeiling)) {
-    shown.cost_valid = false;
-    AmountFormat(item.COST, *item.COST_TEXT, item.COST_STRING, kPrice, separator);
-    return;
-  }
-  if (!shown.cost_valid || std::memcmp(&shown.cost, &item.COST, sizeof item.COST) != 0 ||
-      shown.separator != separator) {
-    CapturedText captured(shown.cost_text);
-    float cost = item.COST;
-    AmountFormat(cost, captured, shown.cost_number, kPrice, separator);
-    shown.cost = item.COST;
-    shown.separator = separator;
-    shown.cost_valid = true;
-  }
-  item.COST_STRING.assign(shown.cost_number);
-  item.COST_TEXT->SetText(shown.cost_text);
+  shown.cost.Show(item.COST, *item.COST_TEXT, item.COST_STRING, kPrice, separator);
 }
 
 void Shop::ShowResearch(std::size_t index) {
