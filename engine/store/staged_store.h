@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/save_store.h"
 
@@ -65,10 +66,17 @@ class StagedStore : public SaveStore {
 
  private:
   const StoredValue* Live(std::string_view key) const;
+  void Stage(std::string_view key, const StoredValue& value);
+  /// Empties `content` into the spare nodes.
+  void Recycle(StoreContent& content);
+
+  /// More than the game has keys; a store opened on a bigger file drops the rest.
+  static constexpr std::size_t kSpareNodes = 128;
 
   StoreReport report_;
   StoreContent committed_;
   StagedChanges staged_;
+  std::vector<StoreContent::node_type> spare_;
   bool failing_ = false;
 };
 
