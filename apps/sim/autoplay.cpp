@@ -236,7 +236,7 @@ std::optional<Autoplay::Choice> Autoplay::BestBuy() const {
     switch (item.kind) {
       case shop::ItemKind::kOpenUpgrade:
       case shop::ItemKind::kLockedUpgrade:
-        if (state.LVL >= 10) continue;
+        if (state.LVL >= ShopItem::kMaxLevel) continue;
         c.cash = state.COST;
         if (item.kind == shop::ItemKind::kLockedUpgrade && state.LOCKED == 0) c.rp = item.unlock_rp;
         break;
