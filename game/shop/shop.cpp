@@ -17,7 +17,6 @@ using enum shop::ItemField;
 using shop::FieldName;
 using shop::kCatalogue;
 
-constexpr std::int32_t kMaxLevel = 10;
 constexpr Rgba kMaxLevelColor{230, 0, 0, 255};
 constexpr AmountStyle kPrice{10000, "", {" $", "K $", "M $", "B $"}};
 constexpr std::string_view kLevelPrefix = "LVL: ";
@@ -116,7 +115,7 @@ void Shop::Unlock(std::size_t index) {
 
 void Shop::BuyLevel(std::size_t index) {
   ShopItem& item = ITEMS[index];
-  if (!(CLICKER->CASH >= item.COST) || item.LVL > kMaxLevel - 1) return;
+  if (!(CLICKER->CASH >= item.COST) || item.LVL > ShopItem::kMaxLevel - 1) return;
   CLICKER->CASH = CLICKER->CASH - item.COST;
   Gain(kCatalogue[index].gains);
   item.LVL = item.LVL + 1;
@@ -185,7 +184,7 @@ void Shop::ShowUpgrade(std::size_t index, char separator) {
   const std::string_view level = level_text.substr(kLevelPrefix.size());
   if (item.LVL_STRING != level) item.LVL_STRING.assign(level);
   item.LVL_TEXT->SetText(level_text);
-  if (item.LVL == kMaxLevel) {
+  if (item.LVL == ShopItem::kMaxLevel) {
     item.LVL_TEXT->SetColor(kMaxLevelColor);
     item.COST_TEXT->SetDrawn(false);
   }

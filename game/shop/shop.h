@@ -17,6 +17,8 @@ class Clicker;
 /// One item's fields; which of them an item has follows from its kind. In the scene and the
 /// runner they are named item + suffix: SECURITY_GUARD_LVL, ISS_INDICATOR ...
 struct ShopItem {
+  /// Upgrades: the levels bought, up to kMaxLevel; the price doubles with each.
+  static constexpr std::int32_t kMaxLevel = 10;
   std::int32_t LVL = 0;
   float COST = 0;
   std::string LVL_STRING;
