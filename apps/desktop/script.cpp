@@ -58,8 +58,8 @@ class Camera {
       if (renderer_ == nullptr) return std::string("cannot make a picture: ") + SDL_GetError();
       painter_ = std::make_unique<Painter>(renderer_, fonts_, asset_dir_);
     }
-    const auto viewport =
-        app::GameViewport(session, static_cast<float>(surface_->w), static_cast<float>(surface_->h));
+    const auto viewport = app::GameViewport(session, static_cast<float>(surface_->w),
+                                            static_cast<float>(surface_->h));
     app::ComposeGame(list_, session, viewport, fonts_, {}, ad_layer_);
     painter_->Draw(list_, {0, 0, static_cast<float>(surface_->w), static_cast<float>(surface_->h)},
                    scene.background);
@@ -84,6 +84,16 @@ class Camera {
 };
 
 }  // namespace
+
+sim::RunnerOptions ScriptRunnerOptions(const Options& options) {
+  // The same defaults as outpost-sim, so a script plays the same game in both.
+  sim::RunnerOptions runner_options;
+  runner_options.store = options.store;
+  runner_options.scene = options.scene;
+  if (options.system_language) runner_options.system_language = *options.system_language;
+  runner_options.dev = options.dev;
+  return runner_options;
+}
 
 int RunScript(const Options& options) {
   const std::filesystem::path& script = *options.script;
@@ -122,12 +132,7 @@ int RunScript(const Options& options) {
 
   Camera camera(*fonts, options.scene.parent_path(), *options.shots);
   std::string shot_error;
-  // The same defaults as outpost-sim, so a script plays the same game in both.
-  sim::RunnerOptions runner_options;
-  runner_options.store = options.store;
-  runner_options.scene = options.scene;
-  if (options.system_language) runner_options.system_language = *options.system_language;
-  runner_options.dev = options.dev;
+  sim::RunnerOptions runner_options = ScriptRunnerOptions(options);
   runner_options.shot = [&](sim::Runner& runner, std::string_view name) {
     if (!shot_error.empty()) return;
     shot_error = camera.Shoot(runner.session(), name);

@@ -1,0 +1,52 @@
+// The programs find the game's scene from where they are, not from where they were built.
+#include "apps/common/game_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace outpost::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("outpost-files-" + std::to_string(std::random_device{}()));
+    fs::create_directories(root_ / "bin");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path Scene(const fs::path& folder) {
+    fs::create_directories(root_ / folder);
+    std::ofstream(root_ / folder / "scene.json") << "{}";
+    return root_ / folder / "scene.json";
+  }
+
+  fs::path root_;
+};
+
+TEST_F(GameFilesTest, BesideTheProgramThenOneFolderUpThenInstalled) {
+  EXPECT_EQ(FindGameScene(root_ / "bin"), std::nullopt);
+  const fs::path installed = Scene("share/outpost/assets");
+  EXPECT_EQ(FindGameScene(root_ / "bin"), installed);
+  const fs::path checkout = Scene("assets");
+  EXPECT_EQ(FindGameScene(root_ / "bin"), checkout);
+  const fs::path beside = Scene("bin/assets");
+  EXPECT_EQ(FindGameScene(root_ / "bin"), beside);
+}
+
+TEST_F(GameFilesTest, AFolderNamedLikeTheSceneIsNotTheScene) {
+  fs::create_directories(root_ / "bin" / "assets" / "scene.json");
+  EXPECT_EQ(FindGameScene(root_ / "bin"), std::nullopt);
+}
+
+TEST(ProgramFolderTest, IsTheFolderOfTheRunningProgram) {
+  EXPECT_EQ(ProgramFolder(nullptr), fs::path(OUTPOST_TESTS_BINARY).parent_path());
+}
+
+}  // namespace
+}  // namespace outpost::app
