@@ -7,8 +7,9 @@ preset="${1:-default}"
 source scripts/packages.sh
 
 # The desktop window needs SDL2 with its text and image libraries and a font with Cyrillic; its
-# tests run it under a virtual X display (xvfb, xauth) and click it with xdotool.
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+# tests run it under a virtual X display (xvfb, xauth) and click it with xdotool. scripts/check.sh
+# needs clang-format.
+packages=(cmake g++ make pkg-config clang-format libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libsqlite3-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth xdotool)
 install_missing "${packages[@]}"
