@@ -7,6 +7,8 @@
 #include <fstream>
 #include <random>
 
+#include "tests/support/temp_folder.h"
+
 namespace outpost::app {
 namespace {
 
@@ -14,11 +16,7 @@ namespace fs = std::filesystem;
 
 class GameFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("outpost-files-" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_ / "bin");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(root_ / "bin"); }
 
   fs::path Scene(const fs::path& folder) {
     fs::create_directories(root_ / folder);
@@ -26,7 +24,8 @@ class GameFilesTest : public ::testing::Test {
     return root_ / folder / "scene.json";
   }
 
-  fs::path root_;
+  testing::TempFolder folder_{"outpost-files"};
+  const fs::path root_ = folder_.path();
 };
 
 TEST_F(GameFilesTest, BesideTheProgramThenOneFolderUpThenInstalled) {
