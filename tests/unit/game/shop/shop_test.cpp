@@ -346,6 +346,7 @@ TEST_F(ShopTest, EachTapTakesAtMostOneStepAndSavesWhatItChanged) {
     EXPECT_EQ(item.LVL, c.level_after);
     EXPECT_TRUE(Same(item.COST, c.cost_after)) << item.COST;
     EXPECT_EQ(item.LOCKED, c.locked_after);
+    // The catalogue's own numbers are pinned in rules_test; here, that they are what is added.
     const shop::Gains& g = kCatalogue[Index(c.item)].gains;
     EXPECT_EQ(clicker_.CASH_CLICK, c.gains ? 1 + g.cash_click : 1);
     EXPECT_EQ(clicker_.CASH_SEC, c.gains ? 2 + g.cash_sec : 2);
