@@ -26,7 +26,7 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   clicker.CASH_SEC = 3;
   event.TIMER_MIN = 7;
   event.TIMER_STOP = 1;  // no run, so the timer keeps still
-  language.LANGUAGE = 1;
+  language.LANGUAGE = Language::kEnglish;
   Shop shop;
   testing::Rig rig({&clicker, &event, &language, &shop},
                    {{"CASH", Float(100)}, {"RP_SEC", Float(2)}});
@@ -53,7 +53,7 @@ TEST(ClickerTest, BonusAndAdBonusPayWhatTheLastFrameReckoned) {
   Clicker clicker;
   Event event;
   Language language;
-  language.LANGUAGE = 1;
+  language.LANGUAGE = Language::kEnglish;
   clicker.CASH_SEC = 10;
   clicker.RP_SEC = 3;
   Shop shop;

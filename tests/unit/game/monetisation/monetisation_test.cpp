@@ -33,7 +33,7 @@ constexpr std::int32_t kLowestMinute = std::numeric_limits<std::int32_t>::min();
 class MonetisationTest : public ::testing::Test {
  protected:
   MonetisationTest() {
-    language.LANGUAGE = 1;
+    language.LANGUAGE = Language::kEnglish;
     clicker.ADS_NUMBER = 1;
     // A stopped timer at its normal reset values, as a new game starts.
     event.TIMER_STOP = 1;
