@@ -12,6 +12,8 @@ source scripts/packages.sh
 packages=(cmake g++ make pkg-config clang-format libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libsqlite3-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb xauth xdotool)
+# The fuzz preset builds with clang and links libFuzzer from its runtime library.
+if [ "$preset" = "fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
 install_missing "${packages[@]}"
 
 cmake --preset "$preset" >/dev/null
