@@ -393,7 +393,7 @@ class Loader {
 
   void LoadCanvas(const View& v) {
     if (!ExpectObject(v)) return;
-    CheckKeys(v, {"width", "height", "background"});
+    CheckKeys(v, {"width", "height", "max_height", "background"});
     const float kMax = std::numeric_limits<float>::max();
     if (auto w = Member(v, "width")) {
       if (auto f = ReadNumberIn(*w, 1, kMax, "the width is at least 1")) scene_->canvas_width = *f;
@@ -401,6 +401,14 @@ class Loader {
     if (auto h = Member(v, "height")) {
       if (auto f = ReadNumberIn(*h, 1, kMax, "the height is at least 1")) {
         scene_->canvas_height = *f;
+      }
+    }
+    scene_->layout_height = scene_->canvas_height;
+    scene_->max_height = scene_->canvas_height;
+    if (auto h = Member(v, "max_height")) {
+      if (auto f =
+              ReadNumberIn(*h, scene_->layout_height, kMax, "max_height is at least the height")) {
+        scene_->max_height = *f;
       }
     }
     if (auto b = Member(v, "background")) {
@@ -536,8 +544,8 @@ class Loader {
       LoadInstance(v, parent);
       return;
     }
-    CheckKeys(v, {"name", "active", "rect", "scale", "alpha", "label", "image", "button", "clips",
-                  "children"});
+    CheckKeys(v, {"name", "active", "rect", "anchor", "scale", "alpha", "label", "image", "button",
+                  "scroll", "clips", "children"});
     std::string name;
     if (auto n = Member(v, "name")) {
       if (auto s = ReadString(*n)) {
@@ -557,6 +565,7 @@ class Loader {
       if (auto b = ReadBool(*active)) node.SetActive(*b);
     }
     if (auto rect = Member(v, "rect")) LoadRect(*rect, node);
+    if (auto anchor = Member(v, "anchor")) LoadAnchor(*anchor, node);
     if (auto scale = Member(v, "scale")) {
       if (auto f = ReadNumber(*scale)) node.scale = *f;
     }
@@ -572,8 +581,35 @@ class Loader {
       LoadImage(*image, node);
     }
     if (auto button = Member(v, "button")) LoadButton(*button, node);
+    if (auto scroll = Member(v, "scroll")) LoadScroll(*scroll, node);
     if (auto clips = Member(v, "clips")) LoadClips(*clips, node);
     if (auto children = Member(v, "children")) LoadObjects(*children, &node);
+  }
+
+  void LoadAnchor(const View& v, Node& node) {
+    auto s = ReadString(v);
+    if (!s) return;
+    if (*s == "top") {
+      node.anchor = Anchor::kTop;
+    } else if (*s == "bottom") {
+      node.anchor = Anchor::kBottom;
+    } else if (*s == "stretch") {
+      node.anchor = Anchor::kStretch;
+    } else {
+      Report(v.loc, "unknown anchor " + Quote(*s) + " (known: top, bottom, stretch)");
+    }
+  }
+
+  void LoadScroll(const View& v, Node& node) {
+    if (!ExpectObject(v)) return;
+    CheckKeys(v, {"padding"});
+    ScrollBox& scroll = node.AddScroll();
+    if (auto padding = Member(v, "padding")) {
+      if (auto f = ReadNumberIn(*padding, 0, std::numeric_limits<float>::max(),
+                                "the padding is not negative")) {
+        scroll.padding = *f;
+      }
+    }
   }
 
   void LoadInstance(const View& v, Node* parent) {
