@@ -6,6 +6,7 @@
 
 #include "apps/sim/step.h"
 #include "apps/sim/values.h"
+#include "game/save/transfer.h"
 #include "platform/number_text.h"
 
 namespace outpost::sim {
@@ -162,6 +163,41 @@ void Dump(Step& step) {
   step.out() << step.runner.Dump() << "\n";
 }
 
+// Prints the save as a code, as the settings panel's export makes it.
+// "export CODE" also expects the code to be exactly CODE.
+void Export(Step& step) {
+  const std::string_view want = step.Word();
+  step.NoMore();
+  step.exported() = save::EncodeSave(save::TakeSnapshot(step.store()));
+  step.out() << "export " << step.exported() << "\n";
+  if (!want.empty() && want != step.exported())
+    Expected("export " + std::string(want), step.exported());
+}
+
+// Takes a code (the last exported one when none is given) as the settings panel's import does
+// once the player confirms: the save is replaced through the store, then the game starts again.
+// "import refused CODE" expects the code to be turned down, and leaves everything as it was.
+void Import(Step& step) {
+  const bool refused = step.rest.starts_with("refused") &&
+                       (step.rest.size() == 7 || step.rest[7] == ' ' || step.rest[7] == '\t');
+  if (refused) step.Word();
+  const std::string code = step.rest.empty() ? step.exported() : std::string(step.rest);
+  if (code.empty()) Refuse("import needs a code, and no export came before it");
+  const save::DecodedSave decoded = save::DecodeSave(code);
+  if (!decoded.snapshot) {
+    step.out() << "import refused: " << decoded.problem << "\n";
+    if (!refused) Expected("the code to be taken", "refused: " + decoded.problem);
+    return;
+  }
+  if (refused) Expected("the code to be refused", "taken");
+  const save::SaveSnapshot& held = *decoded.snapshot;
+  step.out() << "import CASH " << ToJson(held.Float("CASH").value_or(0.0f)) << " RP "
+             << ToJson(held.Float("RP").value_or(0.0f)) << " levels " << held.LevelsBought()
+             << " EVENT " << held.Int("EVENT").value_or(0) << "\n";
+  save::ReplaceSave(held, step.store());
+  if (const int code_ = step.Restart()) Refuse("the game did not start again", code_);
+}
+
 struct Command {
   std::string_view name;
   std::string_view usage;
@@ -181,6 +217,8 @@ constexpr Command kCommands[] = {
     {"restart", "restart", Restart},
     {"shot", "shot NAME", Shot},
     {"dump", "dump", Dump},
+    {"export", "export [CODE]", Export},
+    {"import", "import [refused] [CODE]", Import},
     {"expect",
      "expect Component.FIELD OP VALUE | text OBJECT == \"TEXT\" | [!]active OBJECT | store KEY OP "
      "VALUE | !store KEY | at /JSON/POINTER OP JSON",

@@ -82,6 +82,8 @@ class Runner {
   std::ostream& err_;
   std::unique_ptr<engine::StagedStore> store_;
   std::unique_ptr<app::Session> session_;
+  /// The last code `export` printed, for an `import` without one.
+  std::string exported_;
 };
 
 }  // namespace outpost::sim

@@ -53,6 +53,7 @@ struct Runner::Step {
   void RunFrames(std::uint64_t count) const { runner.RunFrames(count); }
   void Wait(double seconds) const { runner.Wait(seconds); }
   int Restart() const { return runner.Restart(); }
+  std::string& exported() const { return runner.exported_; }
 };
 
 /// Runs one line (trimmed, without its comment) through the command table.
