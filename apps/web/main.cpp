@@ -15,6 +15,7 @@
 #include "engine/render/overlays.h"
 #include "engine/render/text_widths.h"
 #include "engine/store/item_store.h"
+#include "game/save/transfer.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ EM_JS(int, js_decimal_separator, (), {
 });
 
 EM_JS(void, js_log, (const char* line), { console.log(UTF8ToString(line)); });
+
+// A fresh start of the page, so that the game reads its save at start-up as always.
+EM_JS(void, js_reload, (), { setTimeout(() => window.location.reload(), 0); });
 
 // The canvas fills the page at the device's pixel ratio; returns its size in device pixels.
 EM_JS(void, js_canvas_size, (int* width, int* height), {
@@ -351,6 +355,29 @@ EMSCRIPTEN_KEEPALIVE void outpost_set_paused(int paused) {
   // A finger still down as the page went away lifts where the game never sees it.
   if (game->paused && game->input->CancelAll()) game->input_changed = true;
   game->session->engine().SetPaused(game->paused);
+}
+
+// The save as a code to move to another machine.
+EMSCRIPTEN_KEEPALIVE const char* outpost_export() {
+  static std::string out;
+  out = game && game->store ? save::EncodeSave(save::TakeSnapshot(*game->store)) : "";
+  return out.c_str();
+}
+
+// Replaces the save with a code's, once the player has confirmed it: the game stops first, so
+// that no save tick writes the old state over it, and the page starts again. Returns why a code
+// was refused ("" when it was taken); a refused code changes nothing.
+EMSCRIPTEN_KEEPALIVE const char* outpost_import(const char* code) {
+  static std::string out;
+  if (game == nullptr || game->store == nullptr) return "";
+  save::DecodedSave decoded = save::DecodeSave(code);
+  out = decoded.problem;
+  if (!decoded.snapshot) return out.c_str();
+  emscripten_cancel_main_loop();
+  game->session->engine().SetPaused(true);
+  save::ReplaceSave(*decoded.snapshot, *game->store);
+  js_reload();
+  return out.c_str();
 }
 
 // Test hooks: what a label shows, and a component's scalar field as text.

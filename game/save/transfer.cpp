@@ -1,8 +1,8 @@
 #include "game/save/transfer.h"
 
 #include <array>
-#include <bit>
 #include <cctype>
+#include <cstring>
 
 #include "game/save/keys.h"
 
@@ -13,6 +13,15 @@ namespace {
 constexpr std::string_view kPrefix = "OUTPOST";
 constexpr std::string_view kVersion = "1";
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+
+// The web's standard library has no std::bit_cast yet.
+template <typename To, typename From>
+To BitsAs(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 std::uint32_t Crc32(std::string_view text, const std::vector<std::uint8_t>& bytes) {
   static const std::array<std::uint32_t, 256> table = [] {
@@ -91,13 +100,13 @@ std::optional<std::size_t> IndexOf(std::string_view key) {
 std::optional<float> SaveSnapshot::Float(std::string_view key) const {
   const auto i = IndexOf(key);
   if (!i || AllKeys()[*i].type != SaveType::kFloat || !bits[*i]) return std::nullopt;
-  return std::bit_cast<float>(*bits[*i]);
+  return BitsAs<float>(*bits[*i]);
 }
 
 std::optional<std::int32_t> SaveSnapshot::Int(std::string_view key) const {
   const auto i = IndexOf(key);
   if (!i || AllKeys()[*i].type != SaveType::kInt || !bits[*i]) return std::nullopt;
-  return std::bit_cast<std::int32_t>(*bits[*i]);
+  return BitsAs<std::int32_t>(*bits[*i]);
 }
 
 std::int32_t SaveSnapshot::LevelsBought() const {
@@ -105,7 +114,7 @@ std::int32_t SaveSnapshot::LevelsBought() const {
   std::int32_t levels = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i].name.ends_with("_LVL") && keys[i].name != "FINANCIAL_MANAGER_LVL" && bits[i]) {
-      levels += std::bit_cast<std::int32_t>(*bits[i]);
+      levels += BitsAs<std::int32_t>(*bits[i]);
     }
   }
   return levels;
@@ -117,9 +126,9 @@ SaveSnapshot TakeSnapshot(const SaveStore& store) {
     if (!store.HasKey(key.name)) {
       snapshot.bits.emplace_back();
     } else if (key.type == SaveType::kFloat) {
-      snapshot.bits.emplace_back(std::bit_cast<std::uint32_t>(store.GetFloat(key.name)));
+      snapshot.bits.emplace_back(BitsAs<std::uint32_t>(store.GetFloat(key.name)));
     } else {
-      snapshot.bits.emplace_back(std::bit_cast<std::uint32_t>(store.GetInt(key.name)));
+      snapshot.bits.emplace_back(BitsAs<std::uint32_t>(store.GetInt(key.name)));
     }
   }
   return snapshot;
@@ -196,9 +205,9 @@ void ReplaceSave(const SaveSnapshot& snapshot, SaveStore& store) {
   for (std::size_t i = 0; i < keys.size() && i < snapshot.bits.size(); ++i) {
     if (!snapshot.bits[i]) continue;
     if (keys[i].type == SaveType::kFloat) {
-      store.SetFloat(keys[i].name, std::bit_cast<float>(*snapshot.bits[i]));
+      store.SetFloat(keys[i].name, BitsAs<float>(*snapshot.bits[i]));
     } else {
-      store.SetInt(keys[i].name, std::bit_cast<std::int32_t>(*snapshot.bits[i]));
+      store.SetInt(keys[i].name, BitsAs<std::int32_t>(*snapshot.bits[i]));
     }
   }
   store.Save();

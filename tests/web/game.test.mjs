@@ -2,7 +2,7 @@
 // look, the save kept across a reload, the Russian locale, and the hidden page pausing the game.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
+import { spawn, spawnSync, execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -217,4 +217,42 @@ test("a phone held sideways shows the whole column and asks to be turned, in its
     assert.deepEqual(errors, []);
     await context.close();
   }
+});
+
+// The desktop's runner and the web read and write the same save codes. The code below is the
+// desktop's (tests/scenarios/settings_save_code.sim), with every key stored.
+const desktopCode = "OUTPOST1-JL77777777777777APG4ZTB5YILACAGVZTGD6PBT6M75DTAMIADQAAAAAAAABAABAAAABHUZLFAACAAAAAAQAAAAAIAAAAACAAAAAAYAAAAGSZVGIACQAAAATSM3SQAHAAAABT6MZRAASAAAAABABYCAAEAAAABWGPZUAAYAAAADKMYDIECQAAAAZ3GAYQIHAAAAA2DGCZAQSAAAAAAQAICBAEAAAAE3TEUUCAYAAAADKMZTIEAQAAAAAYAAAAE3TFAUCAAAAAAASAAAAAAQAUCBAEAAAAACAAAAA2DGLZAQAAAAAACQAAAAZ3GGYQIBAAAAACAAAAADKM33IEAAAAAAAEAAAAGOZSCECAIAAAAAIAAAAAAQBDCBAAAAAAAHAAAAANJTSNAQCAAAAAAAAAAANBTJUQIAAAAAAAIAAAAAAAAAAAAQAAAAAAAAAAABAAAAAAAAAAAACAAAAAAAAAAAAEAAAAAAAAAAAAIAAAADWIGFBY";
+const sim = join(root, "build", "outpost-sim");
+
+test("a save code moves from the desktop to the web and back, and a damaged one is refused", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const { page, errors } = await open(context);
+  const before = await page.evaluate(() => localStorage.getItem("outpost.save"));
+  const damaged = desktopCode.slice(0, 30) + (desktopCode[30] === "A" ? "B" : "A") +
+                  desktopCode.slice(31);
+  const problem = await page.evaluate((c) => Module.ccall("outpost_import", "string", ["string"],
+                                                          [c]), damaged);
+  assert.match(problem, /damaged/);
+  assert.equal(await page.evaluate(() => localStorage.getItem("outpost.save")), before);
+
+  const reloaded = page.waitForEvent("load");
+  assert.equal(await page.evaluate((c) => Module.ccall("outpost_import", "string", ["string"],
+                                                       [c]), desktopCode), "");
+  await reloaded;
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
+                                   Module.ccall("outpost_game_time", "number") > 0.2);
+  // The desktop's level 3 guard, read by the rules at start-up.
+  assert.equal(await text(page, "SECURITY_GUARD_LVL_TEXT"), "LVL: 3");
+  const webCode = await page.evaluate(() => Module.ccall("outpost_export", "string"));
+  assert.match(webCode, /^OUTPOST1-/);
+  // The desktop takes the web's code and finds what the web played on from.
+  const checked = spawnSync(sim, ["-"], { input: `import ${webCode}
+expect store SECURITY_GUARD_LVL == 3
+expect store SECURITY_GUARD_COST == 5.2000012
+expect store LANGUAGE == 2
+expect Shop.SECURITY_GUARD_LVL == 3
+` });
+  assert.equal(checked.status, 0, String(checked.stderr));
+  assert.deepEqual(errors, []);
+  await context.close();
 });
