@@ -826,6 +826,18 @@ std::string Runner::Dump() {
   }
   out += ']';
 
+  out += ",\"sounds\":[";
+  const auto& audio = session_->audio();
+  for (std::size_t i = 0; i < audio.history_size(); ++i) {
+    if (i > 0) out += ',';
+    out += '[';
+    AppendJsonString(out, engine::audio::SoundName(audio.history(i).sound));
+    out += ',';
+    AppendTime(out, audio.history(i).time);
+    out += ']';
+  }
+  out += ']';
+
   out += ",\"log\":[";
   first = true;
   for (const auto& line : session_->device().log()) {
