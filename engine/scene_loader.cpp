@@ -202,10 +202,12 @@ std::string_view PropertyName(Property p) {
 
 class Loader {
  public:
-  Loader(std::string file, fs::path asset_dir, Registry& registry)
+  Loader(std::string file, fs::path asset_dir, Registry& registry,
+         std::span<const std::string> products)
       : file_(std::move(file)),
         asset_dir_(std::move(asset_dir)),
         registry_(registry),
+        products_(products),
         scene_(std::make_unique<Scene>()) {}
 
   LoadResult Load(std::string_view text) {
@@ -881,8 +883,21 @@ class Loader {
       if (action.clip == nullptr) return std::nullopt;
       return action;
     }
+    if (words.size() == 2 && words[0] == "buy") {
+      if (std::find(products_.begin(), products_.end(), words[1]) == products_.end()) {
+        std::string known;
+        for (const std::string& p : products_) known += (known.empty() ? "" : ", ") + p;
+        Report(loc, "no product " + words[1] + " on sale (purchases.json sells: " +
+                        (known.empty() ? "nothing" : known) + ")");
+        return std::nullopt;
+      }
+      action.kind = Action::Kind::kBuy;
+      action.product = words[1];
+      return action;
+    }
     Report(loc, "unknown action " + Quote(text) +
-                    "; an action is Component.OPERATION, show NAME, hide NAME or play NAME CLIP");
+                    "; an action is Component.OPERATION, show NAME, hide NAME, play NAME CLIP or "
+                    "buy PRODUCT");
     return std::nullopt;
   }
 
@@ -1098,6 +1113,7 @@ class Loader {
   std::string file_;
   fs::path asset_dir_;
   Registry& registry_;
+  std::span<const std::string> products_;
   std::unique_ptr<Scene> scene_;
   std::vector<Problem> problems_;
   std::deque<Json> owned_;  // texts made by substitution; a deque keeps them where they are
@@ -1116,25 +1132,27 @@ class Loader {
 }  // namespace
 
 LoadResult LoadSceneText(std::string_view text, const std::string& file,
-                         const std::filesystem::path& asset_dir, Registry& registry) {
-  return Loader(file, asset_dir, registry).Load(text);
+                         const std::filesystem::path& asset_dir, Registry& registry,
+                         std::span<const std::string> products) {
+  return Loader(file, asset_dir, registry, products).Load(text);
 }
 
-LoadResult LoadScene(const std::filesystem::path& file, Registry& registry) {
+LoadResult LoadScene(const std::filesystem::path& file, Registry& registry,
+                     std::span<const std::string> products) {
   const std::string name = file.string();
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code error;
   if (!fs::exists(file, error)) {
-    return Loader(name, folder, registry).Fail("no such file");
+    return Loader(name, folder, registry, products).Fail("no such file");
   }
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   if (in.is_open() && !fs::is_directory(file, error)) text << in.rdbuf();
   if (!in.is_open() || in.bad() || fs::is_directory(file, error)) {
-    return Loader(name, folder, registry).Fail("the file cannot be read");
+    return Loader(name, folder, registry, products).Fail("the file cannot be read");
   }
-  return Loader(name, folder, registry).Load(text.str());
+  return Loader(name, folder, registry, products).Load(text.str());
 }
 
 }  // namespace outpost::engine

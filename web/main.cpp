@@ -193,6 +193,7 @@ class PageFonts final : public render::TextMetrics {
 struct Game {
   LocalStorage medium;
   std::unique_ptr<engine::ItemStore> store;
+  std::unique_ptr<engine::ItemStore> purchase_record;
   std::unique_ptr<app::Session> session;
   PageFonts fonts;
   render::DrawList list;
@@ -200,6 +201,7 @@ struct Game {
   render::FloatingTexts floating;
   render::AdLayer ad_layer;
   engine::AdOverlay drawn_ad;
+  engine::PurchaseSheet drawn_sheet;
   render::Viewport viewport;
   std::string text;  // scratch, reused
   double last_ms = 0;
@@ -221,13 +223,13 @@ void Draw() {
     const auto& k = c.clip;
     switch (c.kind) {
       case render::DrawCommand::Kind::kShape:
-        js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x,
-                 k.y, k.w, k.h);
+        js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x, k.y,
+                 k.w, k.h);
         break;
       case render::DrawCommand::Kind::kArt:
         game->text.assign(c.art);
-        js_art(game->text.c_str(), r.x, r.y, r.w, r.h, c.color.r, c.color.g, c.color.b,
-               c.color.a, k.x, k.y, k.w, k.h);
+        js_art(game->text.c_str(), r.x, r.y, r.w, r.h, c.color.r, c.color.g, c.color.b, c.color.a,
+               k.x, k.y, k.w, k.h);
         break;
       case render::DrawCommand::Kind::kText:
         game->text.assign(c.text);
@@ -254,7 +256,9 @@ void Frame() {
   const bool resized = w != game->width || h != game->height;
   const bool effects = game->floating.Active(game->wall) || game->notice.Showing(game->wall);
   const engine::AdOverlay ad = engine.ads().overlay();
-  const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad);
+  const engine::PurchaseSheet& sheet = engine.purchases().sheet();
+  const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad) ||
+                          render::PurchaseLayer::Differs(sheet, game->drawn_sheet);
   if (!resized && !effects && !ad_changed && !js_take_redraw() &&
       scene.revision() == game->drawn_revision) {
     return;
@@ -262,8 +266,8 @@ void Frame() {
   game->width = w;
   game->height = h;
   game->drawn_ad = ad;
-  game->viewport =
-      app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
+  game->drawn_sheet = sheet;
+  game->viewport = app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
   app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, {}, game->ad_layer);
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
   game->floating.AddTo(game->list, game->viewport, game->fonts, game->wall);
@@ -281,6 +285,8 @@ EMSCRIPTEN_KEEPALIVE void outpost_tap(float x, float y) {
   if (game == nullptr || game->paused) return;
   const float cx = game->viewport.ToCanvasX(x);
   const float cy = game->viewport.ToCanvasY(y);
+  // The store's sheet has the screen while it is up; only its own controls answer.
+  if (app::TapSheet(*game->session, game->viewport, cx, cy)) return;
   engine::AdNetwork& ads = game->session->engine().ads();
   const engine::AdOverlay ad = ads.overlay();
   if (render::AdLayer::Covers(ad)) {
@@ -334,7 +340,9 @@ EMSCRIPTEN_KEEPALIVE double outpost_game_time() {
   return game ? game->session->engine().time() : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() { return game ? game->frame_ms : 0; }
+EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() {
+  return game ? game->frame_ms : 0;
+}
 
 }  // extern "C"
 
@@ -343,13 +351,21 @@ int main() {
   char* language = js_language();
   engine::LocaleInfo locale{language, static_cast<char>(js_decimal_separator())};
   std::free(language);
-  game->store = std::make_unique<engine::ItemStore>(
-      game->medium, "outpost.save", [](const std::string& message) {
+  game->store = std::make_unique<engine::ItemStore>(game->medium, "outpost.save",
+                                                    [](const std::string& message) {
+                                                      js_log(message.c_str());
+                                                      if (game != nullptr)
+                                                        game->notice.Show(message, game->wall);
+                                                    });
+  // The app store's own record of purchases: an item of its own, never in the save.
+  game->purchase_record = std::make_unique<engine::ItemStore>(
+      game->medium, "outpost.purchases", [](const std::string& message) {
         js_log(message.c_str());
         if (game != nullptr) game->notice.Show(message, game->wall);
       });
   app::SessionOptions options;
   options.scene = "/assets/scene.json";
+  options.purchase_record = game->purchase_record.get();
   options.locale = locale;
   options.engine.strict = false;
   std::vector<engine::Problem> problems;

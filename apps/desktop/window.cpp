@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "apps/common/session.h"
 #include "apps/common/compose.h"
+#include "apps/common/session.h"
 #include "apps/desktop/dev_overlay.h"
 #include "apps/desktop/fonts.h"
 #include "apps/desktop/painter.h"
@@ -128,6 +128,7 @@ class Game {
   bool dirty_ = true;
   std::uint64_t drawn_revision_ = 0;
   AdOverlay drawn_ad_;
+  engine::PurchaseSheet drawn_sheet_;
   bool drawn_floating_ = false;
   bool drawn_notice_ = false;
 
@@ -316,6 +317,11 @@ void Game::Handle(const SDL_Event& e) {
 void Game::PointerDown(std::int64_t pointer, float px, float py) {
   float cx, cy;
   ToCanvas(px, py, cx, cy);
+  if (app::TapSheet(session_, CurrentViewport(), cx, cy)) {
+    // The store's sheet has the screen; only its own controls answer.
+    dirty_ = true;
+    return;
+  }
   const AdOverlay ad = session_.engine().ads().overlay();
   if (AdLayer::Covers(ad)) {
     // The ad has the whole screen; only its own close control answers.
@@ -351,13 +357,15 @@ void Game::PointerUp(std::int64_t pointer, float px, float py) {
   // A press that slides off its button is taken back, as on a phone.
   if (engine::render::HitTest(session_.scene(), cx, cy) != pressed) return;
   if (!session_.engine().Tap(*pressed) || pressed->name() != kMainButton) return;
-  const std::string amount =
-      app::TapAmountText(session_.components().clicker.CASH_CLICK, session_.device().DecimalSeparator());
+  const std::string amount = app::TapAmountText(session_.components().clicker.CASH_CLICK,
+                                                session_.device().DecimalSeparator());
   if (!amount.empty()) floating_.Add(amount, cx, cy, Now());
 }
 
 bool Game::Changed(double now) {
-  const bool ad_changed = AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_);
+  const bool ad_changed =
+      AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_) ||
+      engine::render::PurchaseLayer::Differs(session_.engine().purchases().sheet(), drawn_sheet_);
   // A last picture after the floating texts are gone clears them away.
   return dirty_ || dev_.shown() || session_.scene().revision() != drawn_revision_ || ad_changed ||
          floating_.Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
@@ -402,6 +410,7 @@ void Game::Draw(double now) {
   dirty_ = false;
   drawn_revision_ = scene.revision();
   drawn_ad_ = ad;
+  drawn_sheet_ = session_.engine().purchases().sheet();
   drawn_floating_ = floating_.Active(now);
   drawn_notice_ = notice_.Showing(now);
 }
@@ -480,11 +489,21 @@ int RunWindow(const Options& options) {
     std::cerr << "outpost: cannot keep a save at " << store_path.string() << ": " << error << "\n";
     return kFailed;
   }
+  // The app store's own record of purchases, beside the save and never in it.
+  const std::filesystem::path record_path = engine::PurchaseRecordPath(store_path);
+  std::unique_ptr<engine::SqliteStore> record =
+      engine::SqliteStore::Open(record_path, report, &error);
+  if (!record) {
+    std::cerr << "outpost: cannot keep the purchase record at " << record_path.string() << ": "
+              << error << "\n";
+    return kFailed;
+  }
 
   app::SessionOptions session_options;
   session_options.scene = options.scene;
   session_options.locale = LocaleFor(options);
   session_options.engine.dev_mode = options.dev;
+  session_options.purchase_record = record.get();
   // A player's game logs a mistake in the game's code once and plays on.
   session_options.engine.strict = false;
   std::vector<engine::Problem> problems;

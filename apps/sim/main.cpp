@@ -19,6 +19,8 @@ constexpr const char* kUsage =
     "  the simulated ad network, over ads.json beside the scene:\n"
     "                   [--ads-rewarded available|unavailable] [--ads-fill SHARE]\n"
     "                   [--ads-interstitial-seconds S] [--ads-video-seconds S]\n"
+    "  the simulated app store, over purchases.json beside the scene:\n"
+    "                   [--purchases approve|cancel|fail|player] [--purchases-seconds S]\n"
     "  the playing bot, before the scripts (which may then be left out):\n"
     "                   [--autoplay HOURS] [--taps-per-second N] [--autoplay-csv FILE]\n"
     "                   [--autoplay-timer-videos]\n";
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
       if (!value(v)) return BadOption("--seed needs a number");
       char* end = nullptr;
       unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || end != v.c_str() + v.size()) return BadOption("--seed " + v + ": not a number");
+      if (v.empty() || end != v.c_str() + v.size())
+        return BadOption("--seed " + v + ": not a number");
       options.seed = seed;
     } else if (arg.starts_with("--ads-")) {
       if (!value(v)) return BadOption(arg + " needs a value");
@@ -92,14 +95,23 @@ int main(int argc, char** argv) {
               outpost::engine::SetAdOption(std::string_view(arg).substr(6), v, options.ads)) {
         return BadOption(*wrong);
       }
+    } else if (arg == "--purchases" || arg.starts_with("--purchases-")) {
+      if (!value(v)) return BadOption(arg + " needs a value");
+      const std::string_view name =
+          arg == "--purchases" ? std::string_view() : std::string_view(arg).substr(12);
+      if (auto wrong = outpost::engine::SetPurchaseOption(name, v, options.purchases)) {
+        return BadOption(*wrong);
+      }
     } else if (arg == "--dev") {
       options.dev = true;
     } else if (arg == "--autoplay") {
-      if (!value(v) || !positive(v, bot().hours)) return BadOption("--autoplay needs a number of hours");
+      if (!value(v) || !positive(v, bot().hours))
+        return BadOption("--autoplay needs a number of hours");
       hours_given = true;
     } else if (arg == "--taps-per-second") {
       double taps = 0;
-      if (!value(v) || !positive(v, taps)) return BadOption("--taps-per-second needs a number above 0");
+      if (!value(v) || !positive(v, taps))
+        return BadOption("--taps-per-second needs a number above 0");
       bot().taps_per_second = taps;
     } else if (arg == "--autoplay-csv") {
       if (!value(v) || v.empty()) return BadOption("--autoplay-csv needs a file");

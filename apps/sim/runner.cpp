@@ -221,8 +221,17 @@ int Runner::Start() {
       return kBadInput;
     }
     store_ = std::move(store);
+    const std::filesystem::path record_path = engine::PurchaseRecordPath(*options_.store);
+    auto record = engine::SqliteStore::Open(record_path, report, &error);
+    if (!record) {
+      err_ << "outpost-sim: the purchase record beside --store " << options_.store->string() << ": "
+           << error << "\n";
+      return kBadInput;
+    }
+    record_ = std::move(record);
   } else {
     store_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
+    record_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
   }
   return Boot();
 }
@@ -234,12 +243,14 @@ int Runner::Boot() {
   options.engine.dev_mode = options_.dev;
   options.engine.strict = true;
   options.ads = options_.ads;
+  options.purchases = options_.purchases;
+  options.purchase_record = record_.get();
   options.seed = options_.seed;
   std::vector<engine::Problem> problems;
   session_ = app::Session::Create(options, *store_, &problems);
   if (!session_) {
     for (const auto& p : problems) err_ << p.ToString() << "\n";
-    err_ << "outpost-sim: the scene and its ad settings have " << problems.size()
+    err_ << "outpost-sim: the scene and its ad and purchase settings have " << problems.size()
          << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
@@ -257,10 +268,14 @@ int Runner::Restart() {
   session_.reset();
   if (options_.store) {
     store_.reset();
+    record_.reset();
   } else {
     auto committed = store_->committed();
+    auto recorded = record_->committed();
     store_.reset();
+    record_.reset();
     store_ = std::make_unique<engine::MemoryStore>(std::move(committed), StoreReporter());
+    record_ = std::make_unique<engine::MemoryStore>(std::move(recorded), StoreReporter());
     return Boot();
   }
   return Start();
@@ -501,6 +516,32 @@ int Runner::RunLine(const Line& line) {
       return Fail(line,
                   "ad needs rewarded-ended or interstitial-opened, got '" + std::string(what) + "'",
                   kBadInput);
+    }
+    return kOk;
+  }
+  if (command == "purchase") {
+    std::string_view word = NextWord(rest);
+    if (int code = no_more()) return code;
+    auto answer = engine::AnswerNamed(word);
+    if (!answer) {
+      return Fail(
+          line,
+          "purchase needs approve, cancel, fail, restore or close, got '" + std::string(word) + "'",
+          kBadInput);
+    }
+    engine::TestStore& store = engine.purchases();
+    if (!store.sheet().up()) return Fail(line, "no purchase sheet is up", kBadInput);
+    if (!store.Answer(*answer)) {
+      return Fail(
+          line,
+          "the sheet for " + store.sheet().product->id + " does not take " + std::string(word) +
+              " (it takes " +
+              (store.sheet().state == engine::PurchaseSheet::State::kOffer
+                   ? "approve, cancel or fail"
+               : store.sheet().state == engine::PurchaseSheet::State::kOwned ? "restore or close"
+                                                                             : "close") +
+              ")",
+          kBadInput);
     }
     return kOk;
   }
@@ -820,6 +861,43 @@ std::string Runner::Dump() {
     out += ']';
   }
   out += ']';
+
+  engine::TestStore& shop = engine.purchases();
+  out += ",\"purchases\":[";
+  first = true;
+  for (const auto& call : shop.calls()) {
+    if (!first) out += ',';
+    first = false;
+    out += '[';
+    AppendTime(out, call.time);
+    out += ',';
+    AppendJsonString(out, call.call);
+    out += ']';
+  }
+  out += ']';
+
+  out += ",\"purchase_sheet\":";
+  if (const engine::PurchaseSheet& sheet = shop.sheet(); sheet.up()) {
+    static constexpr std::string_view kStates[] = {"none", "offer", "owned", "cancelled", "failed"};
+    out += "{\"product\":";
+    AppendJsonString(out, sheet.product->id);
+    out += ",\"state\":";
+    AppendJsonString(out, kStates[static_cast<std::size_t>(sheet.state)]);
+    out += '}';
+  } else {
+    out += "null";
+  }
+
+  out += ",\"purchase_record\":{";
+  first = true;
+  for (const auto& [key, value] : record_->committed()) {
+    if (!first) out += ',';
+    first = false;
+    AppendJsonString(out, key);
+    out += ':';
+    AppendStored(out, value);
+  }
+  out += '}';
 
   out += ",\"log\":[";
   first = true;
