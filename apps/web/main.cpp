@@ -326,15 +326,27 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_text(const char* object) {
   return out.c_str();
 }
 
-// Where an object's centre is on the page, in CSS pixels, as "x,y" ("" when it is not drawn).
+// Where an object's centre is on the page, in CSS pixels, as "x,y" ("" when it is not drawn); a
+// name that is no scene object's is looked for among the overlays' controls.
 EMSCRIPTEN_KEEPALIVE const char* outpost_locate(const char* object) {
   static std::string out;
   out.clear();
-  engine::Node* node = game ? game->session->scene().Find(object) : nullptr;
-  if (node == nullptr || !node->Visible()) return out.c_str();
+  if (game == nullptr) return out.c_str();
+  const double ratio = emscripten_get_device_pixel_ratio();
+  engine::Node* node = game->session->scene().Find(object);
+  if (node == nullptr) {
+    // An overlay's control (the store's sheet): its shape in the last picture drawn.
+    for (const render::DrawCommand& c : game->list.commands()) {
+      if (c.kind != render::DrawCommand::Kind::kShape || c.tag != object) continue;
+      out = std::to_string((c.rect.x + c.rect.w / 2) / ratio) + "," +
+            std::to_string((c.rect.y + c.rect.h / 2) / ratio);
+      break;
+    }
+    return out.c_str();
+  }
+  if (!node->Visible()) return out.c_str();
   const render::Rect r = render::CanvasRect(*node);
   const auto& v = game->viewport;
-  const double ratio = emscripten_get_device_pixel_ratio();
   out = std::to_string((v.x + v.scale * (r.x + r.w / 2)) / ratio) + "," +
         std::to_string((v.y + v.scale * (r.y + r.h / 2)) / ratio);
   return out.c_str();

@@ -99,7 +99,8 @@ void AdLayer::AddTo(DrawList& list, const Viewport& v, TextMetrics& metrics, con
 }
 
 struct PurchaseLayer::Layout {
-  Viewport screen;  // the canvas and the band above it
+  Viewport whole;          // the whole target: the canvas, the band above it and the letterbox
+  float left = 0, up = 0;  // where the canvas's own origin lies in `whole`, in canvas units
   Rect dim, panel, handle, mark, name, line, primary, secondary;
   bool two = true;  // a secondary control beside the primary one
 };
@@ -107,28 +108,36 @@ struct PurchaseLayer::Layout {
 PurchaseLayer::Layout PurchaseLayer::Place(const PurchaseSheet& sheet, const Viewport& v,
                                            float top_band) {
   Layout l;
-  l.screen = v;
-  l.screen.y = v.y - top_band * v.scale;
-  l.screen.canvas_height = v.canvas_height + top_band;
+  // A phone's sheet rises from the bottom of the screen, not of the picture: the letterbox that
+  // Fit leaves around the canvas (the same on both sides) is covered too.
+  const float scale = v.scale > 0 ? v.scale : 1;
+  l.left = v.x / scale;
+  const float letterbox = v.y / scale - top_band;
+  l.up = letterbox + top_band;
+  l.whole = v;
+  l.whole.x = v.x - l.left * v.scale;
+  l.whole.y = v.y - l.up * v.scale;
+  l.whole.canvas_width = v.canvas_width + 2 * l.left;
+  l.whole.canvas_height = v.canvas_height + top_band + 2 * letterbox;
   const float width = v.canvas_width;
-  const float height = l.screen.canvas_height;
-  const float top = height - kSheetHeight;
-  l.dim = {0, 0, width, height};
+  const float top = l.whole.canvas_height - kSheetHeight;
+  const float x = l.left + 40;
+  l.dim = {0, 0, l.whole.canvas_width, l.whole.canvas_height};
   // Past the bottom edge, so only the top corners are round.
-  l.panel = {0, top, width, kSheetHeight + 40};
-  l.handle = {width / 2 - 40, top + 16, 80, 10};
-  l.mark = {40, top + 44, width - 80, 64};
-  l.name = {40, top + 126, width - 80, 64};
-  l.line = {40, top + 196, width - 80, 90};
+  l.panel = {0, top, l.whole.canvas_width, kSheetHeight + 40};
+  l.handle = {l.left + width / 2 - 40, top + 16, 80, 10};
+  l.mark = {x, top + 44, width - 80, 64};
+  l.name = {x, top + 126, width - 80, 64};
+  l.line = {x, top + 196, width - 80, 90};
   const float row = top + 310;
   l.two =
       sheet.state == PurchaseSheet::State::kOffer || sheet.state == PurchaseSheet::State::kOwned;
   if (l.two) {
     const float half = (width - 80 - 20) / 2;
-    l.secondary = {40, row, half, kSheetButton};
-    l.primary = {40 + half + 20, row, half, kSheetButton};
+    l.secondary = {x, row, half, kSheetButton};
+    l.primary = {x + half + 20, row, half, kSheetButton};
   } else {
-    l.primary = {40, row, width - 80, kSheetButton};
+    l.primary = {x, row, width - 80, kSheetButton};
   }
   return l;
 }
@@ -140,14 +149,14 @@ void PurchaseLayer::AddTo(DrawList& list, const Viewport& v, TextMetrics& metric
   const Layout l = Place(sheet, v, top_band);
   const SheetTexts& texts = config.sheet[language];
   const Product& product = *sheet.product;
-  list.AddShape(l.screen, l.dim, kSheetDim, 0, "PURCHASE_DIM");
-  list.AddShape(l.screen, l.panel, kSheetPanel, 36, "PURCHASE_SHEET");
-  list.AddShape(l.screen, l.handle, kSheetHandle, 5, "PURCHASE_SHEET");
-  list.AddShape(l.screen, l.mark, kSheetMark, 14, "PURCHASE_TEST_MARK");
-  list.AddText(l.screen, {l.mark.x + 16, l.mark.y, l.mark.w - 32, l.mark.h}, texts.test_mark, 24,
+  list.AddShape(l.whole, l.dim, kSheetDim, 0, "PURCHASE_DIM");
+  list.AddShape(l.whole, l.panel, kSheetPanel, 36, "PURCHASE_SHEET");
+  list.AddShape(l.whole, l.handle, kSheetHandle, 5, "PURCHASE_SHEET");
+  list.AddShape(l.whole, l.mark, kSheetMark, 14, "PURCHASE_TEST_MARK");
+  list.AddText(l.whole, {l.mark.x + 16, l.mark.y, l.mark.w - 32, l.mark.h}, texts.test_mark, 24,
                true, Align::kCenter, kSheetMarkText, metrics, "PURCHASE_TEST_MARK");
-  list.AddText(l.screen, l.name, product.name[language], 40, true, Align::kLeft, kSheetText,
-               metrics, "PURCHASE_NAME");
+  list.AddText(l.whole, l.name, product.name[language], 40, true, Align::kLeft, kSheetText, metrics,
+               "PURCHASE_NAME");
   using State = PurchaseSheet::State;
   std::string_view line = product.price[language];
   Rgba line_color = kSheetPrice;
@@ -174,14 +183,14 @@ void PurchaseLayer::AddTo(DrawList& list, const Viewport& v, TextMetrics& metric
     case State::kNone:
       break;
   }
-  list.AddText(l.screen, l.line, line, 34, sheet.state == State::kOffer, Align::kLeft, line_color,
+  list.AddText(l.whole, l.line, line, 34, sheet.state == State::kOffer, Align::kLeft, line_color,
                metrics, "PURCHASE_LINE");
-  list.AddShape(l.screen, l.primary, kSheetPrimary, 24, "PURCHASE_PRIMARY");
-  list.AddText(l.screen, l.primary, primary, 34, true, Align::kCenter, kSheetPrimaryText, metrics,
+  list.AddShape(l.whole, l.primary, kSheetPrimary, 24, "PURCHASE_PRIMARY");
+  list.AddText(l.whole, l.primary, primary, 34, true, Align::kCenter, kSheetPrimaryText, metrics,
                "PURCHASE_PRIMARY");
   if (l.two) {
-    list.AddShape(l.screen, l.secondary, kSheetSecondary, 24, "PURCHASE_SECONDARY");
-    list.AddText(l.screen, l.secondary, secondary, 34, true, Align::kCenter, kSheetSecondaryText,
+    list.AddShape(l.whole, l.secondary, kSheetSecondary, 24, "PURCHASE_SECONDARY");
+    list.AddText(l.whole, l.secondary, secondary, 34, true, Align::kCenter, kSheetSecondaryText,
                  metrics, "PURCHASE_SECONDARY");
   }
 }
@@ -191,7 +200,7 @@ std::optional<SheetAnswer> PurchaseLayer::AnswerAt(const PurchaseSheet& sheet,
                                                    float top_band, float canvas_x, float canvas_y) {
   if (!sheet.up()) return std::nullopt;
   const Layout l = Place(sheet, v, top_band);
-  const float x = canvas_x, y = canvas_y + top_band;  // on the screen the layout is made for
+  const float x = canvas_x + l.left, y = canvas_y + l.up;  // on the whole target
   using State = PurchaseSheet::State;
   if (l.primary.Contains(x, y)) {
     switch (sheet.state) {

@@ -39,9 +39,9 @@ class AdLayer {
   std::string countdown_;
 };
 
-/// The app store's sheet, from the bottom of the screen over everything, the game dimmed behind
-/// it: the product's name and price, Buy and Cancel (Restore and Close for a product owned, OK
-/// after a cancel or a failure), and the mark that says it is a test purchase.
+/// The app store's sheet, from the bottom of the screen over everything (the letterbox too), the
+/// game dimmed behind it: the product's name and price, Buy and Cancel (Restore and Close for a
+/// product owned, OK after a cancel or a failure), and the mark that says it is a test purchase.
 class PurchaseLayer {
  public:
   /// `top_band` is the room kept above the canvas (the ad banner's), which the sheet dims too.

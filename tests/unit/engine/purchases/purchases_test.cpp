@@ -16,6 +16,7 @@
 #include "apps/sim/runner.h"
 #include "engine/purchases/purchase_settings.h"
 #include "engine/purchases/test_store.h"
+#include "engine/render/overlays.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/store/staged_store.h"
 
@@ -299,6 +300,63 @@ TEST_F(TestStoreTest, EachSheetTakesOnlyItsOwnAnswers) {
   EXPECT_FALSE(store.Answer(SheetAnswer::kApprove));
   EXPECT_TRUE(store.Answer(SheetAnswer::kClose));
   EXPECT_FALSE(store.sheet().up());
+}
+
+class FixedMetrics final : public render::TextMetrics {
+ public:
+  float Width(std::string_view text, int px, bool) override {
+    return static_cast<float>(text.size()) * static_cast<float>(px) / 2;
+  }
+  float LineHeight(int px, bool) override { return static_cast<float>(px); }
+};
+
+// What the sheet draws is what it answers: a tap on the middle of each control gives that
+// control's answer, on a letterboxed phone with the banner's band above the canvas too.
+TEST_F(TestStoreTest, TheSheetAnswersWhereItsControlsAreDrawn) {
+  TestStore& store = Make({{"test-1/gem", Int(2)}});
+  const float band = render::AdLayer::kBannerHeight;
+  const render::Viewport v = render::Viewport::Fit(720, 1280, 1170, 2532, band);
+  ASSERT_GT(v.y, band * v.scale);  // a letterbox above the band
+  FixedMetrics metrics;
+  struct Case {
+    const char* product;
+    std::optional<SheetAnswer> then;  // what leads from the offer to the sheet looked at
+    SheetAnswer primary;
+    std::optional<SheetAnswer> secondary;
+  };
+  const Case cases[] = {{"coin", std::nullopt, SheetAnswer::kApprove, SheetAnswer::kCancel},
+                        {"gem", std::nullopt, SheetAnswer::kRestore, SheetAnswer::kClose},
+                        {"coin", SheetAnswer::kCancel, SheetAnswer::kClose, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    store.Buy(c.product);
+    if (c.then) store.Answer(*c.then);
+    render::DrawList list;
+    render::PurchaseLayer::AddTo(list, v, metrics, store.sheet(), config_, 1, band);
+    auto answer_at = [&](std::string_view tag) -> std::optional<SheetAnswer> {
+      for (const render::DrawCommand& d : list.commands()) {
+        if (d.tag != tag || d.kind != render::DrawCommand::Kind::kShape) continue;
+        return render::PurchaseLayer::AnswerAt(store.sheet(), SheetAnswer::kApprove, v, band,
+                                               v.ToCanvasX(d.rect.x + d.rect.w / 2),
+                                               v.ToCanvasY(d.rect.y + d.rect.h / 2));
+      }
+      ADD_FAILURE() << tag << " is not drawn";
+      return std::nullopt;
+    };
+    EXPECT_EQ(answer_at("PURCHASE_PRIMARY"), c.primary);
+    if (c.secondary) {
+      EXPECT_EQ(answer_at("PURCHASE_SECONDARY"), *c.secondary);
+    }
+    EXPECT_EQ(answer_at("PURCHASE_TEST_MARK"), std::nullopt);
+    // The dim reaches the bottom of the screen, letterbox and all.
+    const render::DrawCommand& dim = list.commands().front();
+    EXPECT_EQ(dim.tag, "PURCHASE_DIM");
+    EXPECT_FLOAT_EQ(dim.rect.y + dim.rect.h, 2532);
+    EXPECT_FLOAT_EQ(dim.rect.y, 0);
+    store.Answer(SheetAnswer::kCancel);
+    store.Answer(SheetAnswer::kClose);
+    ASSERT_FALSE(store.sheet().up());
+  }
 }
 
 TEST(PurchaseRecordPathTest, TheRecordSitsBesideTheSave) {
