@@ -9,18 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json/json_reader.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 
 namespace outpost::engine {
-
-struct Problem {
-  std::string file;
-  std::string path;  // JSON pointer of the offending value, "" for the whole file
-  std::string message;
-  /// "FILE: PATH: MESSAGE"
-  std::string ToString() const;
-};
 
 struct LoadResult {
   std::unique_ptr<Scene> scene;  // null unless there were no problems
@@ -29,7 +22,9 @@ struct LoadResult {
 };
 
 /// Art paths in the file are relative to the file's folder. Components are changed only when
-/// the whole file is sound. A `buy PRODUCT` action must name one of `products`.
+/// the whole file is sound. The file and each part are read as json::ReadFile and json::Parse
+/// allow (a regular file of at most 16 MB, nesting at most 100 deep, no key twice). A
+/// `buy PRODUCT` action must name one of `products`.
 LoadResult LoadScene(const std::filesystem::path& file, Registry& registry,
                      std::span<const std::string> products = {});
 /// The same from text; `file` names it in problems, `asset_dir` resolves art.

@@ -2,21 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <set>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/json/json_reader.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 
 namespace outpost::engine {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kAnswerNames[] = {"approve", "cancel", "fail", "restore", "close"};
 
@@ -34,39 +29,28 @@ bool IsProductId(std::string_view id) {
   return true;
 }
 
+using json::Checker;
+using json::Json;
+
+// The checks of this file over the shared checker: every value it reads is named by its place.
 class Reader {
  public:
-  Reader(std::string file, std::vector<Problem>& problems)
-      : file_(std::move(file)), problems_(problems) {}
+  Reader(std::string file, std::vector<Problem>& problems) : checker_(std::move(file), problems) {}
 
   void Report(const std::string& path, std::string message) {
-    problems_.push_back({file_, path, std::move(message)});
+    checker_.Report(path, std::move(message));
   }
-
   bool ExpectObject(const Json& value, const std::string& path) {
-    if (value.is_object()) return true;
-    Report(path, "expected an object");
-    return false;
+    return checker_.ExpectObject(value, path);
   }
-
   void CheckKeys(const Json& object, const std::string& path,
                  std::initializer_list<std::string_view> known) {
-    for (const auto& [key, value] : object.items()) {
-      bool ok = false;
-      std::string list;
-      for (std::string_view k : known) {
-        ok = ok || key == k;
-        if (!list.empty()) list += ", ";
-        list += k;
-      }
-      if (!ok) Report(path + "/" + key, "unknown key \"" + key + "\" (known: " + list + ")");
-    }
+    checker_.CheckKeys(object, path, known);
   }
 
   /// A required member; reports its absence.
   const Json* Required(const Json& object, const std::string& path, const char* key) {
-    auto it = object.find(key);
-    if (it != object.end()) return &*it;
+    if (const Json* value = Checker::Member(object, key)) return value;
     Report(path, std::string("no \"") + key + "\"");
     return nullptr;
   }
@@ -74,8 +58,10 @@ class Reader {
   void Text(const Json& object, const std::string& path, const char* key, std::string& out) {
     const Json* value = Required(object, path, key);
     if (value == nullptr) return;
-    if (!value->is_string() || value->get_ref<const std::string&>().empty()) {
-      return Report(path + "/" + key, "expected a text that is not empty");
+    const std::string where = Checker::Into(path, key);
+    if (!checker_.Expect(*value, where, value->is_string(), "a text")) return;
+    if (value->get_ref<const std::string&>().empty()) {
+      return Report(where, "expected a text that is not empty");
     }
     out = value->get<std::string>();
   }
@@ -84,7 +70,7 @@ class Reader {
   void Texts(const Json& object, const std::string& path, const char* key, StoreText& out) {
     const Json* value = Required(object, path, key);
     if (value == nullptr) return;
-    const std::string where = path + "/" + key;
+    const std::string where = Checker::Into(path, key);
     if (!ExpectObject(*value, where)) return;
     CheckKeys(*value, where, {kStoreLanguages[0], kStoreLanguages[1]});
     for (std::size_t i = 0; i < kStoreLanguages.size(); ++i) {
@@ -94,11 +80,11 @@ class Reader {
 
   void Number(const Json& object, const std::string& path, const char* key, double& out,
               std::optional<std::string> (*check)(double)) {
-    auto it = object.find(key);
-    if (it == object.end()) return;
-    const std::string where = path + "/" + key;
-    if (!it->is_number()) return Report(where, "expected a number");
-    double v = it->get<double>();
+    const Json* value = Checker::Member(object, key);
+    if (value == nullptr) return;
+    const std::string where = Checker::Into(path, key);
+    if (!checker_.Expect(*value, where, value->is_number(), "a number")) return;
+    const double v = value->get<double>();
     if (auto wrong = check(v)) return Report(where, *wrong);
     out = v;
   }
@@ -106,26 +92,25 @@ class Reader {
   /// One of `choices` by name, or nothing when the key is absent or wrong.
   std::optional<std::string> Choice(const Json& object, const std::string& path, const char* key,
                                     std::initializer_list<std::string_view> choices) {
-    auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
+    const Json* value = Checker::Member(object, key);
+    if (value == nullptr) return std::nullopt;
     std::string list;
     for (std::string_view c : choices) {
-      if (it->is_string() && it->get_ref<const std::string&>() == c) return std::string(c);
+      if (value->is_string() && value->get_ref<const std::string&>() == c) return std::string(c);
       if (!list.empty()) list += ", ";
       list += c;
     }
-    Report(path + "/" + key, "expected one of " + list + ", got " + it->dump());
+    Report(Checker::Into(path, key), "expected one of " + list + ", got " + value->dump());
     return std::nullopt;
   }
 
  private:
-  std::string file_;
-  std::vector<Problem>& problems_;
+  Checker checker_;
 };
 
 void ReadTest(Reader& reader, const Json& root, StoreSettings& store) {
-  auto it = root.find("test");
-  if (it == root.end() || !reader.ExpectObject(*it, "/test")) return;
+  const Json* it = Checker::Member(root, "test");
+  if (it == nullptr || !reader.ExpectObject(*it, "/test")) return;
   reader.CheckKeys(*it, "/test", {"buy", "answer", "answer_seconds"});
   if (auto buy = reader.Choice(*it, "/test", "buy", {"approve", "fail"})) {
     store.buy = *AnswerNamed(*buy);
@@ -248,31 +233,22 @@ std::filesystem::path PurchaseSettingsFile(const std::filesystem::path& scene) {
 }
 
 PurchaseConfigResult LoadPurchaseConfig(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open() || std::filesystem::is_directory(file)) {
+  std::string why;
+  std::optional<std::string> text = json::ReadFile(file, why);
+  if (!text) {
     PurchaseConfigResult result;
-    result.problems.push_back({file.string(), "", "cannot read the purchase settings"});
+    result.problems.push_back({file.string(), "", "cannot read the purchase settings: " + why});
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParsePurchaseConfig(text.str(), file.string());
+  return ParsePurchaseConfig(*text, file.string());
 }
 
 PurchaseConfigResult ParsePurchaseConfig(std::string_view text, const std::string& file) {
   PurchaseConfigResult result;
   Reader reader(file, result.problems);
-  Json root;
-  try {
-    root = Json::parse(text, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    const std::string_view marker = "parse error at ";
-    if (auto at = what.find(marker); at != std::string::npos)
-      what = what.substr(at + marker.size());
-    reader.Report("", "not valid JSON: " + what);
-    return result;
-  }
+  std::optional<Json> parsed = json::Parse(text, file, result.problems);
+  if (!parsed) return result;
+  const Json& root = *parsed;
   if (!reader.ExpectObject(root, "")) return result;
   reader.CheckKeys(root, "", {"test", "sheet", "products"});
   ReadTest(reader, root, result.config.store);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene_loader.h"
+#include "engine/json/json_reader.h"
 
 namespace outpost::engine {
 

@@ -93,9 +93,9 @@ TEST(PurchaseConfigTest, EveryProblemIsNamedWithItsPlace) {
            "deliver": ["Boost.FAST_TIMER"], "colour": 1 } ])"),
        {"p.json: /products/0/id: a product id is lowercase letters, digits and '_', got \"Gem!\"",
         "p.json: /products/0/kind: expected one of consumable, one-time, got \"forever\"",
-        "p.json: /products/0/name/de: unknown key \"de\" (known: en, ru)",
+        "p.json: /products/0/name/de: unknown key \"de\"; did you mean \"en\"? (known: en, ru)",
         "p.json: /products/0/name/en: expected a text that is not empty",
-        "p.json: /products/0/price: expected an object",
+        "p.json: /products/0/price: expected an object, got a string",
         "p.json: /products/0/deliver: expected a list of Component.OPERATION actions",
         "p.json: /products/1/deliver/0: expected Component.OPERATION",
         "p.json: /products/2/colour: unknown key \"colour\" (known: id, kind, name, price, "
