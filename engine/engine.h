@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "engine/ads/ad_network.h"
 #include "engine/device.h"
+#include "engine/programming_error.h"
 #include "engine/purchases/delivery.h"
 #include "engine/purchases/test_store.h"
 #include "engine/registry.h"
@@ -18,12 +18,6 @@
 #include "engine/timed_calls.h"
 
 namespace outpost::engine {
-
-/// A call by a name that the component does not have: a mistake in the game's code.
-class ProgrammingError : public std::logic_error {
- public:
-  using std::logic_error::logic_error;
-};
 
 struct EngineOptions {
   /// Lets the debug reset key reach the game.

@@ -6,6 +6,14 @@
 
 namespace outpost {
 
+enum class SaveType { kInt, kFloat };
+
+/// One key of the game's save and the one type it is always written with.
+struct SaveKey {
+  std::string_view name;
+  SaveType type;
+};
+
 /// Flat key-value store; each key holds one 32-bit int or one 32-bit float. Sets are staged in
 /// memory and reach durable storage only at Save(), all of them or none.
 class SaveStore {

@@ -14,6 +14,7 @@
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
+#include "engine/store/staged_store.h"
 #include "game/game.h"
 
 namespace outpost::app {
@@ -37,8 +38,13 @@ class Session {
   /// Loads the scene and the ad and purchase settings beside it (the application key from
   /// OUTPOST_AD_APP_KEY when that is set), wires the components and shows the products' prices
   /// in the scene; does not start them. Null with `problems` set when any of them is broken.
-  static std::unique_ptr<Session> Create(const SessionOptions& options, SaveStore& store,
+  /// While the session lives, the store takes writes to the game's own keys only (strict like
+  /// the engine); the purchase record is not held to them.
+  static std::unique_ptr<Session> Create(const SessionOptions& options, engine::StagedStore& store,
                                          std::vector<engine::Problem>* problems);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   engine::Engine& engine() { return *engine_; }
   engine::HostDevice& device() { return device_; }
@@ -47,9 +53,11 @@ class Session {
   GameComponents& components() { return *components_; }
 
  private:
-  explicit Session(engine::LocaleInfo locale) : device_(std::move(locale)) {}
+  Session(engine::LocaleInfo locale, engine::StagedStore& store)
+      : device_(std::move(locale)), store_(store) {}
 
   engine::HostDevice device_;
+  engine::StagedStore& store_;
   std::unique_ptr<GameComponents> components_;
   engine::Registry registry_;
   std::unique_ptr<engine::Scene> scene_;

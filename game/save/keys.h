@@ -10,17 +10,9 @@
 
 namespace outpost::save {
 
-enum class KeyType { kInt, kFloat };
-
-struct Key {
-  std::string_view name;
-  KeyType type;
-};
-
-/// The 74 keys: the 13 outside the shop, then the shop's, item by item in catalogue order
-/// (_LVL, _COST, _LOCKED).
-std::span<const Key> AllKeys();
-const Key* FindKey(std::string_view name);
+/// The 74 keys, each with its one type: the 13 outside the shop, then the shop's, item by item in
+/// catalogue order (_LVL, _COST, _LOCKED). Every front-end's store refuses a write to any other.
+std::span<const SaveKey> AllKeys();
 
 /// If the store has the key, copies its value into the field; a missing key leaves the field.
 void Restore(const SaveStore& store, std::string_view key, float& field);
