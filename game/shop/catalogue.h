@@ -33,7 +33,9 @@ struct CatalogueItem {
 constexpr bool IsUpgrade(ItemKind kind) {
   return kind == ItemKind::kOpenUpgrade || kind == ItemKind::kLockedUpgrade;
 }
-constexpr bool HasLock(ItemKind kind) { return kind != ItemKind::kOpenUpgrade; }
+constexpr bool HasLock(ItemKind kind) {
+  return kind != ItemKind::kOpenUpgrade;
+}
 
 using K = ItemKind;
 inline constexpr std::array<CatalogueItem, 31> kCatalogue = {{
