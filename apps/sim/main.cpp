@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/game_files.h"
 #include "apps/sim/runner.h"
 #include "platform/number_text.h"
 
@@ -35,7 +36,7 @@ int BadOption(const std::string& message) {
 int main(int argc, char** argv) {
   using outpost::sim::RunnerOptions;
   RunnerOptions options;
-  options.scene = OUTPOST_DEFAULT_SCENE;
+  options.scene = outpost::app::FindGameScene(outpost::app::ProgramFolder(argv[0])).value_or("");
   std::vector<std::string> scripts;
   std::optional<outpost::sim::AutoplayOptions> autoplay;
   auto bot = [&]() -> outpost::sim::AutoplayOptions& {
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   }
   if (autoplay && !hours_given) return BadOption("the bot's options need --autoplay HOURS");
   if (scripts.empty() && !autoplay) return BadOption("no script given");
+  if (options.scene.empty()) return BadOption(outpost::app::kNoGameScene);
 
   // Read every script first, so a missing file stops before anything runs.
   std::vector<std::pair<std::string, std::string>> texts;
