@@ -256,6 +256,8 @@ test("the sheet speaks Russian on a Russian phone, and a cancel buys nothing", a
   assert.equal(record, null);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
 test("a phone held sideways shows the whole column and asks to be turned, in its language", async () => {
   for (const [locale, word] of [["en-US", "Turn"], ["ru-RU", "Поверните"]]) {
     const context = await browser.newContext({ ...phone, viewport: { width: 844, height: 390 },
