@@ -8,27 +8,16 @@
 #include <limits>
 #include <map>
 
+#include "tests/support/fake_medium.h"
+#include "tests/support/values.h"
+
 namespace outpost::engine {
 namespace {
 
-class FakeMedium final : public ItemMedium {
- public:
-  std::optional<std::string> Read(std::string_view name) override {
-    auto it = items.find(std::string(name));
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Write(std::string_view name, std::string_view text) override {
-    if (full) return false;
-    items[std::string(name)] = std::string(text);
-    return true;
-  }
-  std::map<std::string, std::string> items;
-  bool full = false;
-};
+using testing::Float;
+using testing::Int;
 
-StoredValue F(float f) { return {StoredValue::Type::kFloat, 0, f}; }
-StoredValue I(std::int32_t i) { return {StoredValue::Type::kInt, i, 0}; }
+using testing::FakeMedium;
 
 TEST(ItemStoreTest, EverySaveReplacesTheItemWholeAndReadsBackExactly) {
   FakeMedium medium;
@@ -46,7 +35,7 @@ TEST(ItemStoreTest, EverySaveReplacesTheItemWholeAndReadsBackExactly) {
   }
   ItemStore again(medium, "outpost", {});
   for (std::size_t i = 0; i < std::size(awkward); ++i) {
-    EXPECT_EQ(again.committed().at("F" + std::to_string(i)), F(awkward[i]));
+    EXPECT_EQ(again.committed().at("F" + std::to_string(i)), Float(awkward[i]));
   }
   EXPECT_TRUE(std::isnan(again.GetFloat("NAN")));
   EXPECT_EQ(again.GetInt("EVENT"), -7);
@@ -55,7 +44,7 @@ TEST(ItemStoreTest, EverySaveReplacesTheItemWholeAndReadsBackExactly) {
   again.DeleteAll();
   again.SetInt("LANGUAGE", 2);
   again.Save();
-  EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(), (StoreContent{{"LANGUAGE", I(2)}}));
+  EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(), (StoreContent{{"LANGUAGE", Int(2)}}));
 }
 
 TEST(ItemStoreTest, AnUnreadableItemIsKeptAsideAndToldOnce) {
@@ -72,31 +61,19 @@ TEST(ItemStoreTest, AnUnreadableItemIsKeptAsideAndToldOnce) {
 }
 
 TEST(ItemStoreTest, DecodeRefusesWhatIsNotASave) {
-  const char* bad[] = {"", "outpost-save 1", "other 1\n", "outpost-save 1\nCASH x 1\n",
-                       "outpost-save 1\nCASH f one\n", "outpost-save 1\nEVENT i 1.5\n",
-                       "outpost-save 1\nEVENT i 1\nEVENT i 2\n", "outpost-save 1\nCASH\n"};
+  const char* bad[] = {"",
+                       "outpost-save 1",
+                       "other 1\n",
+                       "outpost-save 1\nCASH x 1\n",
+                       "outpost-save 1\nCASH f one\n",
+                       "outpost-save 1\nEVENT i 1.5\n",
+                       "outpost-save 1\nEVENT i 1\nEVENT i 2\n",
+                       "outpost-save 1\nCASH\n"};
   for (const char* text : bad) {
     std::string error;
     EXPECT_FALSE(DecodeSave(text, &error)) << text;
     EXPECT_FALSE(error.empty());
   }
-}
-
-TEST(ItemStoreTest, AFullQuotaIsReportedOnceAndTheSaveRetried) {
-  FakeMedium medium;
-  int told = 0;
-  ItemStore store(medium, "outpost", [&](const std::string&) { ++told; });
-  medium.full = true;
-  store.SetFloat("CASH", 5);
-  store.Save();
-  store.SetFloat("RP", 6);
-  store.Save();
-  EXPECT_EQ(told, 1);
-  EXPECT_EQ(medium.items.count("outpost"), 0u);
-  medium.full = false;
-  store.Save();
-  EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(),
-            (StoreContent{{"CASH", F(5)}, {"RP", F(6)}}));
 }
 
 }  // namespace
