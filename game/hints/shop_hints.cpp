@@ -47,7 +47,7 @@ std::string_view RowFieldName(std::size_t item, RowField field) {
 
 constexpr Rgba kPriceBright{255, 210, 80, 255};
 constexpr Rgba kUnlockBright{120, 220, 255, 255};
-constexpr Rgba kPriceDim{120, 126, 150, 255};
+constexpr Rgba kPriceDim{160, 166, 190, 255};
 
 // The styles of the live readouts, so a row's figures read like the balances beside them.
 constexpr AmountStyle kCash{10000, "", {" $", "K $", "M $", "B $"}};
@@ -66,6 +66,14 @@ constexpr AmountStyle kGainRpPerSec[] = {
 };
 constexpr std::string_view kDoneWord[] = {"Bought", "Куплено"};
 constexpr std::string_view kGainJoin = " · ";
+// How many letters of the gains fit on one line of a row at their size.
+constexpr std::size_t kGainLineLetters = 26;
+
+std::size_t Letters(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
 
 // Catches what the amount rule writes, to put several amounts on one label.
 class Captured final : public TextLabel {
@@ -154,15 +162,24 @@ void ShopHints::WriteTexts(bool russian, char separator) {
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     const shop::CatalogueItem& item = kCatalogue[i];
     ShopHintRow& row = ROWS[i];
-    scratch_.clear();
+    std::string parts[3];
+    int count = 0;
     const auto add = [&](float gain, const AmountStyle& style) {
-      if (gain == 0) return;
-      if (!scratch_.empty()) scratch_.append(kGainJoin);
-      scratch_.append(Amount(gain, style, separator));
+      if (gain != 0) parts[count++] = Amount(gain, style, separator);
     };
     add(item.gains.cash_click, kGainPerClick[l]);
     add(item.gains.cash_sec, kGainCashPerSec[l]);
     add(item.gains.rp_sec, kGainRpPerSec[l]);
+    // One line while it is short; a long pair goes on two lines, broken between the gains.
+    std::size_t letters = 0;
+    for (int p = 0; p < count; ++p) letters += Letters(parts[p]);
+    const bool one_line =
+        letters + Letters(kGainJoin) * static_cast<std::size_t>(count - 1) <= kGainLineLetters;
+    scratch_.clear();
+    for (int p = 0; p < count; ++p) {
+      if (p > 0) scratch_.append(one_line ? kGainJoin : std::string_view("\n"));
+      scratch_.append(parts[p]);
+    }
     row.GAIN_TEXT->SetText(scratch_);
     if (row.UNLOCK_TEXT != nullptr)
       row.UNLOCK_TEXT->SetText(Amount(item.unlock_rp, kRp, separator));
@@ -208,9 +225,12 @@ void ShopHints::ShowLooks() {
       row.DIM->SetActive(look == Look::kOutOfReach);
       if (row.DONE != nullptr) row.DONE->SetActive(look == Look::kFinished);
       if (row.PRICE_CASH_TEXT != nullptr) {
+        // A bought research has nothing left to pay: its done look takes the price's place.
         const Rgba price = look == Look::kAffordable ? kPriceBright : kPriceDim;
         row.PRICE_CASH_TEXT->SetColor(price);
         row.PRICE_RP_TEXT->SetColor(price);
+        row.PRICE_CASH_TEXT->SetDrawn(look != Look::kFinished);
+        row.PRICE_RP_TEXT->SetDrawn(look != Look::kFinished);
       }
       seen.look = look;
     }
