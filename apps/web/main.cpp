@@ -355,8 +355,8 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_locate(const char* object) {
 }
 
 // What the last frame drew, for the browser tests: one JSON array of the draw commands in CSS
-// pixels, each with its kind, tag, rect and clip, whether it takes taps, and for a text its line,
-// its font size and the label's box.
+// pixels, each with its kind, tag, rect, clip and alpha, whether it takes taps, and for a text its
+// line, its font size and the label's box.
 EMSCRIPTEN_KEEPALIVE const char* outpost_draw_list() {
   static std::string out;
   out = "[";
@@ -388,6 +388,7 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_draw_list() {
       rect(c.rect);
       out += ",\"clip\":";
       rect(c.clip);
+      out += ",\"alpha\":" + std::to_string(c.color.a);
       out += c.interactive ? ",\"interactive\":true" : ",\"interactive\":false";
       if (c.kind == render::DrawCommand::Kind::kText) {
         out += ",\"text\":";
