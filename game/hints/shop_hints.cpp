@@ -4,6 +4,7 @@
 
 #include "game/economy/amount_format.h"
 #include "game/economy/clicker.h"
+#include "game/hints/fixed_amounts.h"
 #include "game/shell/language.h"
 #include "game/shop/shop.h"
 
@@ -49,9 +50,7 @@ constexpr Rgba kPriceBright{255, 210, 80, 255};
 constexpr Rgba kUnlockBright{120, 220, 255, 255};
 constexpr Rgba kPriceDim{160, 166, 190, 255};
 
-// The styles of the live readouts, so a row's figures read like the balances beside them.
-constexpr AmountStyle kCash{10000, "", {" $", "K $", "M $", "B $"}};
-constexpr AmountStyle kRp{10000, "", {" RP", "K RP", "M RP", "B RP"}};
+// The styles of the live rate readouts, with a plus: what one level adds to them.
 constexpr AmountStyle kGainPerClick[] = {
     {10000, "+", {" $/Click", "K $/Click", "M $/Click", "B $/Click"}},
     {10000, "+", {" $/Клик", "K $/Клик", "M $/Клик", "B $/Клик"}},
@@ -73,22 +72,6 @@ std::size_t Letters(std::string_view utf8) {
   std::size_t n = 0;
   for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
   return n;
-}
-
-// Catches what the amount rule writes, to put several amounts on one label.
-class Captured final : public TextLabel {
- public:
-  std::string text;
-  void SetText(std::string_view t) override { text.assign(t); }
-  void SetColor(Rgba) override {}
-  void SetDrawn(bool) override {}
-};
-
-std::string Amount(float amount, const AmountStyle& style, char separator) {
-  Captured captured;
-  std::string number;
-  AmountFormat(amount, captured, number, style, separator);  // a copy: constants stay put
-  return std::move(captured.text);
 }
 
 bool Same(float a, float b) {
@@ -165,7 +148,7 @@ void ShopHints::WriteTexts(bool russian, char separator) {
     std::string parts[3];
     int count = 0;
     const auto add = [&](float gain, const AmountStyle& style) {
-      if (gain != 0) parts[count++] = Amount(gain, style, separator);
+      if (gain != 0) parts[count++] = hints::FixedAmount(gain, style, separator);
     };
     add(item.gains.cash_click, kGainPerClick[l]);
     add(item.gains.cash_sec, kGainCashPerSec[l]);
@@ -182,10 +165,11 @@ void ShopHints::WriteTexts(bool russian, char separator) {
     }
     row.GAIN_TEXT->SetText(scratch_);
     if (row.UNLOCK_TEXT != nullptr)
-      row.UNLOCK_TEXT->SetText(Amount(item.unlock_rp, kRp, separator));
+      row.UNLOCK_TEXT->SetText(hints::FixedAmount(item.unlock_rp, hints::kRpAmount, separator));
     if (row.PRICE_CASH_TEXT != nullptr) {
-      row.PRICE_CASH_TEXT->SetText(Amount(item.cash_price, kCash, separator));
-      row.PRICE_RP_TEXT->SetText(Amount(item.rp_price, kRp, separator));
+      row.PRICE_CASH_TEXT->SetText(
+          hints::FixedAmount(item.cash_price, hints::kCashAmount, separator));
+      row.PRICE_RP_TEXT->SetText(hints::FixedAmount(item.rp_price, hints::kRpAmount, separator));
       row.DONE_TEXT->SetText(kDoneWord[l]);
     }
   }
