@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string>
 
+#include "engine/printable.h"
 #include "engine/store/sqlite_store.h"
 
 #include "tests/support/temp_folder.h"
@@ -79,6 +84,82 @@ TEST_F(RunnerTest, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
     kept = kept || entry.path().filename().string().starts_with("save.db.unreadable");
   }
   EXPECT_TRUE(kept);
+}
+
+// Lines the runner must refuse with a message, never crash on or run for ever: the place and
+// the problem, with the script's own bytes made visible.
+struct Refused {
+  std::string script;
+  int code;
+  std::string message;
+  double dt = 1.0 / 60.0;
+};
+
+TEST(RunnerRefusalTest, StopsWithTheLineAndWhatIsWrong) {
+  const Refused cases[] = {
+      // A pointer that cannot index an array is a bad script; one past the end finds nothing.
+      Refused{"expect at /scheduled/0/ == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/0/: '' is not an array index"},
+      Refused{"expect at /scheduled/99999999999999999999 == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/99999999999999999999: '99999999999999999999' is "
+              "too large for an array index"},
+      Refused{"expect at /scheduled/01 == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/01: '01' is not an array index"},
+      Refused{"expect at /scheduled/-/0 == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/-/0: '-' is not an array index"},
+      Refused{"expect at /scheduled/999/0 == 1\n", kExpectFailed,
+              "1: expected at /scheduled/999/0 == 1, got nothing there"},
+      Refused{"expect at /time/0 == 1\n", kExpectFailed,
+              "1: expected at /time/0 == 1, got nothing there"},
+      Refused{"expect at /components/Clicker/ADS_NUMBER > 1\n", kExpectFailed,
+              "1: expected at /components/Clicker/ADS_NUMBER > 1, got 1"},
+      // A wait is held to the frames one line may ask for, paused or not, whatever the dt.
+      Refused{"wait 1e30\n", kBadInput, "1: wait 1e30 is longer than 2147483647 frames"},
+      Refused{"pause\nwait 1e30\n", kBadInput, "2: wait 1e30 is longer than 2147483647 frames"},
+      Refused{"wait 1\n", kBadInput, "1: wait 1 is longer than 2147483647 frames", 1e-300},
+      Refused{"wait 1e300\n", kBadInput, "1: wait 1e300 is longer than 2147483647 frames", 0.25},
+      // Control characters from the script are escaped in every message that quotes it.
+      Refused{"wa\rit 1\n", kBadInput, "1: unknown command 'wa\\rit'"},
+      Refused{std::string("tap TAP\0BUTTON\n", 15), kBadInput, "1: no object 'TAP\\x00BUTTON'"},
+      Refused{"set Clicker.CASH 1\r2\n", kBadInput,
+              "1: Clicker.CASH is a 32-bit float, got '1\\r2'"},
+      Refused{"frames 1 \x1b[2J\n", kBadInput, "1: unexpected text after 'frames': \\x1b[2J"},
+      Refused{"expect store\tCASH\x7f == 1\n", kExpectFailed,
+              "1: expected store CASH\\x7f == 1, got no such key"},
+      Refused{"expect Clicker.CASH == 1\r\r\n", kExpectFailed,
+              "1: expected Clicker.CASH == 1, got 0.0"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(engine::Printable(c.script, engine::Shown::kWhole));
+    RunnerOptions options;
+    options.scene = fs::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
+    options.dt = c.dt;
+    std::ostringstream out, err;
+    Runner runner(options, out, err);
+    ASSERT_EQ(runner.Start(), kOk) << err.str();
+    EXPECT_EQ(runner.RunScript(c.script, "t.sim"), c.code);
+    EXPECT_EQ(err.str(), "t.sim:" + c.message + "\n");
+  }
+}
+
+// Options are read by the program itself: run it.
+TEST(RunnerOptionsTest, AFrameTimeTooShortToAddUpIsRefused) {
+  for (const char* dt : {"1e-300", "1e-7"}) {
+    const std::string command =
+        std::string(OUTPOST_SIM_BINARY) + " --dt " + dt + " - 2>&1 </dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kBadInput) << output;
+    EXPECT_NE(output.find(std::string("outpost-sim: --dt ") + dt +
+                          " is below the shortest frame time of a microsecond\n"),
+              std::string::npos)
+        << output;
+  }
 }
 
 }  // namespace
