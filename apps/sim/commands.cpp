@@ -114,6 +114,24 @@ void Tap(Step& step) {
   }
 }
 
+// As a finger dragging the list by DY would leave it, less the glide: at rest, within its ends.
+void Scroll(Step& step) {
+  const std::string_view name = step.Word();
+  engine::Node* node = step.session().scene().Find(name);
+  if (node == nullptr) Refuse("no object '" + std::string(name) + "'");
+  engine::ScrollMotion* motion = node->Scroller();
+  if (motion == nullptr) Refuse(std::string(name) + " is not a scrolling list");
+  const std::string value(step.Word());
+  char* end = nullptr;
+  const double dy = std::strtod(value.c_str(), &end);
+  if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(dy)) {
+    Refuse("scroll needs a distance in canvas units, got '" + value + "'");
+  }
+  step.NoMore();
+  motion->JumpTo(motion->offset() - static_cast<float>(dy));
+  step.session().scene().Touch();
+}
+
 void Ad(Step& step) {
   const std::string_view what = step.Word();
   step.NoMore();
@@ -174,6 +192,7 @@ constexpr Command kCommands[] = {
     {"set", "set Component.FIELD VALUE", Set},
     {"call", "call Component.OPERATION", Call},
     {"tap", "tap OBJECT", Tap},
+    {"scroll", "scroll OBJECT DY", Scroll},
     {"ad", "ad rewarded-ended|interstitial-opened", Ad},
     {"pause", "pause", Pause},
     {"resume", "resume", Resume},

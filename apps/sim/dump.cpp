@@ -63,6 +63,12 @@ std::string Runner::Dump() {
       for (std::size_t i = 0; i < animator->history_size(); ++i) json.String(animator->history(i));
       json.EndArray();
     }
+    if (const auto* scroll = node->scroll()) {
+      json.Key("scroll").BeginObject();
+      json.Key("offset").Float(scroll->motion.offset());
+      json.Key("max").Float(node->ScrollMax());
+      json.EndObject();
+    }
     json.EndObject();
   }
   json.EndObject();

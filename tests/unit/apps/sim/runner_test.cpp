@@ -95,6 +95,46 @@ struct Refused {
   double dt = 1.0 / 60.0;
 };
 
+// A list laid on the game's scene: `scroll` moves it as a finger would and leaves it at rest
+// within its ends, and the dump shows where it is.
+TEST_F(RunnerTest, AScrollMovesAListWithinItsEndsAndTheDumpShowsIt) {
+  options_.store.reset();
+  Runner runner(options_, out_, err_);
+  ASSERT_EQ(runner.Start(), kOk) << err_.str();
+  engine::Scene& scene = runner.session().scene();
+  engine::Node& list = scene.CreateNode("TEST_LIST", nullptr);
+  list.height = 800;
+  list.AddScroll();
+  engine::Node& row = scene.CreateNode("", &list);
+  row.y = 1900;
+  row.height = 100;
+  EXPECT_EQ(
+      runner.RunScript("expect at /objects/TEST_LIST/scroll == {\"offset\":0.0,\"max\":1200.0}\n"
+                       "scroll TEST_LIST -250\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 250.0\n"
+                       "scroll TEST_LIST 100.5\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 149.5\n"
+                       "scroll TEST_LIST -1e9\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 1200.0\n"
+                       "frames 60\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 1200.0\n"
+                       "scroll TEST_LIST 5000\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 0.0\n",
+                       "test.sim"),
+      kOk)
+      << err_.str();
+  EXPECT_TRUE(list.scroll()->motion.resting());
+  for (const char* bad : {"scroll TEST_LIST\n", "scroll TEST_LIST far\n", "scroll TEST_LIST nan\n",
+                          "scroll TEST_LIST 1 2\n"}) {
+    std::ostringstream err;
+    Runner again(options_, out_, err);
+    ASSERT_EQ(again.Start(), kOk);
+    again.session().scene().CreateNode("TEST_LIST", nullptr).AddScroll();
+    EXPECT_EQ(again.RunScript(bad, "t.sim"), kBadInput) << bad;
+    EXPECT_NE(err.str().find("t.sim:1: "), std::string::npos) << err.str();
+  }
+}
+
 TEST(RunnerRefusalTest, StopsWithTheLineAndWhatIsWrong) {
   const Refused cases[] = {
       // A pointer that cannot index an array is a bad script; one past the end finds nothing.
@@ -128,6 +168,9 @@ TEST(RunnerRefusalTest, StopsWithTheLineAndWhatIsWrong) {
               "1: expected store CASH\\x7f == 1, got no such key"},
       Refused{"expect Clicker.CASH == 1\r\r\n", kExpectFailed,
               "1: expected Clicker.CASH == 1, got 0.0"},
+      // Only a scrolling list scrolls, and only by a number.
+      Refused{"scroll TAP_BUTTON -10\n", kBadInput, "1: TAP_BUTTON is not a scrolling list"},
+      Refused{"scroll TAP_BUTTN -10\n", kBadInput, "1: no object 'TAP_BUTTN'"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(engine::Printable(c.script, engine::Shown::kWhole));
