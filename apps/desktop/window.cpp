@@ -421,7 +421,9 @@ void GameWindow::Draw(double now) {
     const engine::render::Rect area = damage_.Update(list_, whole);
     if (!area.Empty()) {
       SDL_SetRenderTarget(renderer_, picture_);
-      painter_->Draw(list_, area, scene.background);
+      for (const engine::render::Rect& part : damage_.areas()) {
+        painter_->Draw(list_, part, scene.background);
+      }
       SDL_SetRenderTarget(renderer_, nullptr);
       present = true;
     }

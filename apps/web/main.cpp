@@ -305,7 +305,7 @@ void Frame() {
   const render::Rect area =
       game->damage.Update(game->list, {0, 0, static_cast<float>(w), static_cast<float>(h)});
   if (area.Empty()) return;
-  Draw(area);
+  for (const render::Rect& part : game->damage.areas()) Draw(part);
   ++game->redraws;
   game->frame_ms = emscripten_get_now() - now_ms;
 }
