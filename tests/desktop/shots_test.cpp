@@ -99,7 +99,7 @@ constexpr Check kChecks[] = {
     {"shop_russian", "early_research", "STAGE_PANEL_1_TEXT_RU_2", Look::kText},
     {"shop_russian", "early_research", "RESEARCHES_TEXT_RU", Look::kText},
     {"shop_russian", "late_research", "CRYOCHAMBER_DONE_TEXT", Look::kText},
-    {"shop_russian", "late_research", "ENERGY_SHIELD_GAIN_TEXT", Look::kText},
+    {"shop_russian", "late_research", "ROCKET_FUEL_GAIN_TEXT", Look::kText},
     {"russian", "home", "CASH_CLICK_TEXT", Look::kText},
     {"russian", "home", "CASH_SEC_TEXT", Look::kText},
     {"russian", "home", "TOWER_RU", Look::kText},
