@@ -308,6 +308,9 @@ test("a boost is bought on the store's sheet, delivered once, with the store's o
   await tap(page, "SHOP_BUTTON");
   await page.waitForTimeout(600);
   assert.equal(await text(page, "FINANCIAL_MANAGER_PRICE_EN"), "$0.99");
+  // The boosts lead the research list.
+  await tap(page, "RESEARCH_TAB");
+  await frames(page);
   await tap(page, "FINANCIAL_MANAGER_BUTTON");
   await sheetUp(page);
   await frames(page);
@@ -341,6 +344,9 @@ test("the sheet speaks Russian on a Russian phone, and a cancel buys nothing", a
   await tap(page, "SHOP_BUTTON");
   await page.waitForTimeout(600);
   assert.equal(await text(page, "FAST_TIMER_PRICE_RU"), "299 ₽");
+  // The boosts lead the research list.
+  await tap(page, "RESEARCH_TAB");
+  await frames(page);
   await tap(page, "FAST_TIMER_PANEL");
   await sheetUp(page);
   await frames(page);
