@@ -55,12 +55,7 @@ void SaveTicks(benchmark::State& state, StagedStore& store) {
 
 void OneSaveTickSqlite(benchmark::State& state) {
   TempFolder folder;
-  std::string error;
-  auto store = SqliteStore::Open(folder.path() / "outpost.db", {}, &error);
-  if (store == nullptr) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto store = SqliteStore::Open(folder.path() / "outpost.db", {});
   SaveTicks(state, *store);
 }
 BENCHMARK(OneSaveTickSqlite)->Name("one save tick/sqlite");

@@ -2,7 +2,17 @@
 
 #include <cstdlib>
 
+#include "game/save/keys.h"
+
 namespace outpost::app {
+
+engine::RowCheck SavedRowCheck() {
+  return [](std::string_view key, const engine::StoredValue& value) {
+    const bool is_int = value.type == engine::StoredValue::Type::kInt;
+    return save::WhyUnusable(key, is_int ? save::KeyType::kInt : save::KeyType::kFloat, value.i,
+                             value.f);
+  };
+}
 
 std::unique_ptr<Session> Session::Create(const SessionOptions& options, SaveStore& store,
                                          std::vector<engine::Problem>* problems) {

@@ -13,6 +13,7 @@
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
+#include "engine/store/staged_store.h"
 #include "game/game.h"
 
 namespace outpost::app {
@@ -25,6 +26,9 @@ struct SessionOptions {
   engine::AdOverrides ads;
   std::uint64_t seed = 0;
 };
+
+/// The game's check of a saved row against its key table, for every store a front-end opens.
+engine::RowCheck SavedRowCheck();
 
 class Session {
  public:

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "apps/common/session.h"
 #include "apps/common/compose.h"
+#include "apps/common/session.h"
 #include "apps/desktop/dev_overlay.h"
 #include "apps/desktop/fonts.h"
 #include "apps/desktop/painter.h"
@@ -351,8 +351,8 @@ void Game::PointerUp(std::int64_t pointer, float px, float py) {
   // A press that slides off its button is taken back, as on a phone.
   if (engine::render::HitTest(session_.scene(), cx, cy) != pressed) return;
   if (!session_.engine().Tap(*pressed) || pressed->name() != kMainButton) return;
-  const std::string amount =
-      app::TapAmountText(session_.components().clicker.CASH_CLICK, session_.device().DecimalSeparator());
+  const std::string amount = app::TapAmountText(session_.components().clicker.CASH_CLICK,
+                                                session_.device().DecimalSeparator());
   if (!amount.empty()) floating_.Add(amount, cx, cy, Now());
 }
 
@@ -470,16 +470,16 @@ int RunWindow(const Options& options) {
   engine::render::Notice notice;
   app::Session* live = nullptr;
   auto report = [&](const std::string& message) {
-    std::cerr << "outpost: " << message << "\n";
     notice.Show(message, Now());
-    if (live != nullptr) live->device().DebugLog(message);
+    // Once the game runs, its log echoes to stderr; before, nothing else would print it.
+    if (live != nullptr) {
+      live->device().DebugLog(message);
+    } else {
+      std::cerr << "outpost: " << message << "\n";
+    }
   };
   std::unique_ptr<engine::SqliteStore> store =
-      engine::SqliteStore::Open(store_path, report, &error);
-  if (!store) {
-    std::cerr << "outpost: cannot keep a save at " << store_path.string() << ": " << error << "\n";
-    return kFailed;
-  }
+      engine::SqliteStore::Open(store_path, report, app::SavedRowCheck());
 
   app::SessionOptions session_options;
   session_options.scene = options.scene;
@@ -495,8 +495,8 @@ int RunWindow(const Options& options) {
               << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
-  live = session.get();
   session->device().echo = [](std::string_view line) { std::cerr << "outpost: " << line << "\n"; };
+  live = session.get();
   session->engine().Start();
 
   Game game(options, *session, *store, notice, *fonts);

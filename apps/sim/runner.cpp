@@ -214,13 +214,7 @@ engine::StoreReport Runner::StoreReporter() {
 int Runner::Start() {
   const engine::StoreReport report = StoreReporter();
   if (options_.store) {
-    std::string error;
-    auto store = engine::SqliteStore::Open(*options_.store, report, &error);
-    if (!store) {
-      err_ << "outpost-sim: --store " << options_.store->string() << ": " << error << "\n";
-      return kBadInput;
-    }
-    store_ = std::move(store);
+    store_ = engine::SqliteStore::Open(*options_.store, report, app::SavedRowCheck());
   } else {
     store_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace outpost::shop {
@@ -33,7 +34,12 @@ struct CatalogueItem {
 constexpr bool IsUpgrade(ItemKind kind) {
   return kind == ItemKind::kOpenUpgrade || kind == ItemKind::kLockedUpgrade;
 }
-constexpr bool HasLock(ItemKind kind) { return kind != ItemKind::kOpenUpgrade; }
+constexpr bool HasLock(ItemKind kind) {
+  return kind != ItemKind::kOpenUpgrade;
+}
+
+/// The highest level of an upgrade.
+inline constexpr std::int32_t kMaxLevel = 10;
 
 using K = ItemKind;
 inline constexpr std::array<CatalogueItem, 31> kCatalogue = {{

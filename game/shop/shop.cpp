@@ -13,8 +13,8 @@ namespace {
 
 using shop::ItemKind;
 using shop::kCatalogue;
+using shop::kMaxLevel;
 
-constexpr std::int32_t kMaxLevel = 10;
 constexpr Rgba kMaxLevelColor{230, 0, 0, 255};
 constexpr AmountStyle kPrice{10000, "", {" $", "K $", "M $", "B $"}};
 constexpr std::string_view kLevelPrefix = "LVL: ";

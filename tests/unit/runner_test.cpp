@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("outpost-runner-" + std::to_string(std::random_device{}()));
+    dir_ = fs::temp_directory_path() / ("outpost-runner-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
     options_.scene = fs::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
     options_.store = dir_ / "save.db";
@@ -39,7 +38,7 @@ class RunnerTest : public ::testing::Test {
 
 TEST_F(RunnerTest, AStoreWithSomeKeysRestoresExactlyThoseFields) {
   {
-    auto store = engine::SqliteStore::Open(*options_.store, {}, nullptr);
+    auto store = engine::SqliteStore::Open(*options_.store, {});
     ASSERT_TRUE(store);
     store->SetFloat("CASH", 50);
     store->SetFloat("RP_SEC", 3);
