@@ -23,9 +23,9 @@ if [ ! -d "$EM_CACHE" ] && [ -d /usr/share/emscripten/cache ]; then
   mkdir -p "$EM_CACHE" && cp -r /usr/share/emscripten/cache/. "$EM_CACHE/"
 fi
 
-emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S apps/web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j "$(nproc)"
 
 if [ "${1:-}" = "serve" ]; then
-  exec node web/serve.mjs build-web/site "${2:-8080}"
+  exec node apps/web/serve.mjs build-web/site "${2:-8080}"
 fi

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "apps/common/compose.h"
+#include "apps/common/play_input.h"
 #include "apps/desktop/fonts.h"
 #include "apps/desktop/painter.h"
 #include "apps/desktop/run.h"
@@ -41,6 +42,14 @@ class Camera {
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
   }
 
+  /// A new game: its taps go through an input of its own.
+  void Made(app::Session& session) { input_ = std::make_unique<app::PlayInput>(session, nullptr); }
+  /// A script's tap lands on the button as a finger would, rising amount and all; the game's
+  /// clock is the picture's.
+  void Tap(app::Session& session, engine::Node& button) {
+    input_->Tap(button, session.engine().time());
+  }
+
   /// Empty on success, else what went wrong.
   std::string Shoot(app::Session& session, std::string_view name) {
     if (!PlainName(name)) {
@@ -58,9 +67,10 @@ class Camera {
       if (renderer_ == nullptr) return std::string("cannot make a picture: ") + SDL_GetError();
       painter_ = std::make_unique<Painter>(renderer_, fonts_, asset_dir_);
     }
-    const auto viewport =
-        app::GameViewport(session, static_cast<float>(surface_->w), static_cast<float>(surface_->h));
-    app::ComposeGame(list_, session, viewport, fonts_, {}, ad_layer_);
+    const auto viewport = app::GameViewport(session, static_cast<float>(surface_->w),
+                                            static_cast<float>(surface_->h));
+    app::ComposeGame(list_, session, viewport, fonts_, input_->look(), ad_layer_);
+    input_->floating().AddTo(list_, viewport, fonts_, session.engine().time());
     painter_->Draw(list_, {0, 0, static_cast<float>(surface_->w), static_cast<float>(surface_->h)},
                    scene.background);
     SDL_RenderPresent(renderer_);
@@ -81,6 +91,7 @@ class Camera {
   std::unique_ptr<Painter> painter_;
   engine::render::DrawList list_;
   engine::render::AdLayer ad_layer_;
+  std::unique_ptr<app::PlayInput> input_;
 };
 
 }  // namespace
@@ -132,6 +143,10 @@ int RunScript(const Options& options) {
     if (!shot_error.empty()) return;
     shot_error = camera.Shoot(runner.session(), name);
     if (!shot_error.empty()) std::cerr << script.string() << ": " << shot_error << "\n";
+  };
+  runner_options.made = [&](sim::Runner& runner) { camera.Made(runner.session()); };
+  runner_options.tap = [&](sim::Runner& runner, engine::Node& button) {
+    camera.Tap(runner.session(), button);
   };
   sim::Runner runner(runner_options, std::cout, std::cerr);
   if (int code = runner.Start()) return code;

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "apps/common/compose.h"
+#include "apps/common/play_input.h"
 #include "apps/common/session.h"
 #include "apps/desktop/dev_overlay.h"
 #include "apps/desktop/fonts.h"
@@ -29,8 +29,9 @@ using engine::AdOverlay;
 using engine::render::AdLayer;
 
 constexpr double kFramePeriod = 1.0 / 60.0;
-constexpr std::string_view kMainButton = "TAP_BUTTON";
 constexpr int kTimeScales[] = {1, 10, 60};
+// The mouse's pointer, apart from every finger's.
+constexpr std::int64_t kMouse = -1;
 
 double Now() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -74,7 +75,12 @@ class Game {
  public:
   Game(const Options& options, app::Session& session, engine::SqliteStore& store,
        engine::render::Notice& notice, FontSet& fonts)
-      : options_(options), session_(session), store_(store), notice_(notice), fonts_(fonts) {}
+      : options_(options),
+        session_(session),
+        store_(store),
+        notice_(notice),
+        fonts_(fonts),
+        input_(session, &notice) {}
   ~Game() {
     painter_.reset();
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
@@ -89,8 +95,8 @@ class Game {
   void Handle(const SDL_Event& e);
   /// The events already taken from the window, without asking it again.
   void HandleQueued();
-  void PointerDown(std::int64_t pointer, float px, float py);
-  void PointerUp(std::int64_t pointer, float px, float py);
+  /// A finger or the mouse, at the drawable's pixels: `kind` is SDL's down, motion or up.
+  void Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py);
   void Minimise();
   void Resume();
   void Step();
@@ -98,8 +104,6 @@ class Game {
   void Draw(double now);
   float PixelRatio() const;
   engine::render::Viewport CurrentViewport() const;
-  // From the drawable's pixels to the canvas.
-  void ToCanvas(float px, float py, float& cx, float& cy) const;
 
   const Options& options_;
   app::Session& session_;
@@ -117,11 +121,9 @@ class Game {
   bool running_ = true;
 
   engine::render::DrawList list_;
-  engine::render::Look look_;
+  app::PlayInput input_;
   AdLayer ad_layer_;
-  engine::render::FloatingTexts floating_;
   DevOverlay dev_;
-  std::map<std::int64_t, engine::Node*> pointers_;
   int time_scale_ = 1;
 
   // What the last picture showed, to tell whether a new one is needed.
@@ -224,6 +226,8 @@ void Game::Minimise() {
   if (minimised_) return;
   minimised_ = true;
   minimised_at_ = Now();
+  // A finger still down when the window went away lifts somewhere the game never sees.
+  input_.CancelAll();
   session_.engine().SetPaused(true);
 }
 
@@ -271,26 +275,24 @@ void Game::Handle(const SDL_Event& e) {
       // Touches come as finger events of their own, so each finger taps by itself.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       const float ratio = PixelRatio();
-      const float px = static_cast<float>(e.button.x) * ratio;
-      const float py = static_cast<float>(e.button.y) * ratio;
-      if (e.type == SDL_MOUSEBUTTONDOWN) {
-        PointerDown(-1, px, py);
-      } else {
-        PointerUp(-1, px, py);
-      }
+      Pointer(e.type, kMouse, static_cast<float>(e.button.x) * ratio,
+              static_cast<float>(e.button.y) * ratio);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID || (e.motion.state & SDL_BUTTON_LMASK) == 0) break;
+      const float ratio = PixelRatio();
+      Pointer(e.type, kMouse, static_cast<float>(e.motion.x) * ratio,
+              static_cast<float>(e.motion.y) * ratio);
       break;
     }
     case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
-      const float px = e.tfinger.x * static_cast<float>(w);
-      const float py = e.tfinger.y * static_cast<float>(h);
-      if (e.type == SDL_FINGERDOWN) {
-        PointerDown(e.tfinger.fingerId, px, py);
-      } else {
-        PointerUp(e.tfinger.fingerId, px, py);
-      }
+      Pointer(e.type, e.tfinger.fingerId, e.tfinger.x * static_cast<float>(w),
+              e.tfinger.y * static_cast<float>(h));
       break;
     }
     case SDL_KEYDOWN: {
@@ -313,54 +315,25 @@ void Game::Handle(const SDL_Event& e) {
   }
 }
 
-void Game::PointerDown(std::int64_t pointer, float px, float py) {
-  float cx, cy;
-  ToCanvas(px, py, cx, cy);
-  const AdOverlay ad = session_.engine().ads().overlay();
-  if (AdLayer::Covers(ad)) {
-    // The ad has the whole screen; only its own close control answers.
-    if (ad.kind == AdOverlay::Kind::kInterstitial && AdLayer::CloseButton(ad).Contains(cx, cy)) {
-      session_.engine().ads().CloseInterstitial();
-      dirty_ = true;
-    }
-    return;
+void Game::Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py) {
+  // From the window as it is now: a click may come before the first picture or after a resize.
+  input_.SetViewport(CurrentViewport());
+  bool changed = false;
+  if (kind == SDL_MOUSEBUTTONDOWN || kind == SDL_FINGERDOWN) {
+    changed = input_.Down(pointer, px, py, Now());
+  } else if (kind == SDL_MOUSEMOTION || kind == SDL_FINGERMOTION) {
+    changed = input_.Move(pointer, px, py);
+  } else {
+    changed = input_.Up(pointer, px, py, Now());
   }
-  const engine::render::Viewport viewport = CurrentViewport();
-  if (notice_.Showing(Now()) && engine::render::Notice::Box(viewport).Contains(cx, cy)) {
-    // A tap on the notice puts it away and goes no further.
-    notice_.Hide();
-    dirty_ = true;
-    return;
-  }
-  engine::Node* node = engine::render::HitTest(session_.scene(), cx, cy);
-  pointers_[pointer] = node;
-  look_.pressed = node;
-  dirty_ = true;
-}
-
-void Game::PointerUp(std::int64_t pointer, float px, float py) {
-  auto it = pointers_.find(pointer);
-  if (it == pointers_.end()) return;
-  engine::Node* pressed = it->second;
-  pointers_.erase(it);
-  look_.pressed = pointers_.empty() ? nullptr : pointers_.rbegin()->second;
-  dirty_ = true;
-  if (pressed == nullptr) return;
-  float cx, cy;
-  ToCanvas(px, py, cx, cy);
-  // A press that slides off its button is taken back, as on a phone.
-  if (engine::render::HitTest(session_.scene(), cx, cy) != pressed) return;
-  if (!session_.engine().Tap(*pressed) || pressed->name() != kMainButton) return;
-  const std::string amount = app::TapAmountText(session_.components().clicker.CASH_CLICK,
-                                                session_.device().DecimalSeparator());
-  if (!amount.empty()) floating_.Add(amount, cx, cy, Now());
+  if (changed) dirty_ = true;
 }
 
 bool Game::Changed(double now) {
   const bool ad_changed = AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_);
   // A last picture after the floating texts are gone clears them away.
   return dirty_ || dev_.shown() || session_.scene().revision() != drawn_revision_ || ad_changed ||
-         floating_.Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
+         input_.floating().Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
 }
 
 void Game::Draw(double now) {
@@ -370,8 +343,8 @@ void Game::Draw(double now) {
   // Letterboxed in the scene's own background, so a window of another shape shows no bars.
   const engine::render::Viewport viewport = CurrentViewport();
   const AdOverlay ad = session_.engine().ads().overlay();
-  app::ComposeGame(list_, session_, viewport, fonts_, look_, ad_layer_);
-  floating_.AddTo(list_, viewport, fonts_, now);
+  app::ComposeGame(list_, session_, viewport, fonts_, input_.look(), ad_layer_);
+  input_.floating().AddTo(list_, viewport, fonts_, now);
   notice_.AddTo(list_, viewport, fonts_, now);
   dev_.AddTo(list_, static_cast<float>(w), static_cast<float>(h), PixelRatio(), fonts_, session_,
              store_, time_scale_);
@@ -402,7 +375,7 @@ void Game::Draw(double now) {
   dirty_ = false;
   drawn_revision_ = scene.revision();
   drawn_ad_ = ad;
-  drawn_floating_ = floating_.Active(now);
+  drawn_floating_ = input_.floating().Active(now);
   drawn_notice_ = notice_.Showing(now);
 }
 
@@ -417,13 +390,6 @@ engine::render::Viewport Game::CurrentViewport() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return app::GameViewport(session_, static_cast<float>(w), static_cast<float>(h));
-}
-
-void Game::ToCanvas(float px, float py, float& cx, float& cy) const {
-  // From the window as it is now: a click may come before the first picture or after a resize.
-  const engine::render::Viewport viewport = CurrentViewport();
-  cx = viewport.ToCanvasX(px);
-  cy = viewport.ToCanvasY(py);
 }
 
 }  // namespace

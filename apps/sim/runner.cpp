@@ -237,6 +237,7 @@ int Runner::Boot() {
          << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
+  if (options_.made) options_.made(*this);
   try {
     session_->engine().Start();
   } catch (const engine::ProgrammingError& e) {
@@ -481,7 +482,11 @@ int Runner::RunLine(const Line& line) {
     if (node->button() == nullptr)
       return Fail(line, std::string(name) + " is not a button", kBadInput);
     if (int code = no_more()) return code;
-    engine.Tap(*node);
+    if (options_.tap) {
+      options_.tap(*this, *node);
+    } else {
+      engine.Tap(*node);
+    }
     return kOk;
   }
   if (command == "ad") {

@@ -34,6 +34,12 @@ struct RunnerOptions {
   bool dev = false;
   /// Called at each `shot NAME` line; the headless runner has none and ignores the line.
   std::function<void(Runner& runner, std::string_view name)> shot;
+  /// Called at each `tap OBJECT` line in place of the engine's own tap, so that the desktop's
+  /// screenshots tap through the game's input; the headless runner has none.
+  std::function<void(Runner& runner, engine::Node& button)> tap;
+  /// Called each time a game is made, at the start and at every restart, before it starts: what
+  /// a front-end keeps of a game goes with the game.
+  std::function<void(Runner& runner)> made;
 };
 
 enum ExitCode { kOk = 0, kExpectFailed = 1, kBadInput = 2, kGameFault = 3 };

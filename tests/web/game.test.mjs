@@ -1,5 +1,5 @@
-// The web build in headless Chromium on a phone-sized screen with touch: taps, the save kept
-// across a reload, the Russian locale, and the hidden page pausing the game.
+// The web build in headless Chromium on a phone-sized screen with touch: taps, a held button's
+// look, the save kept across a reload, the Russian locale, and the hidden page pausing the game.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
@@ -32,7 +32,7 @@ function chromiumPath() {
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
-  server = spawn(process.execPath, [join(root, "web", "serve.mjs"), site, String(port)],
+  server = spawn(process.execPath, [join(root, "apps", "web", "serve.mjs"), site, String(port)],
                  { stdio: ["ignore", "pipe", "inherit"] });
   await new Promise((resolve) => server.stdout.once("data", resolve));
   browser = await chromium.launch({
@@ -64,13 +64,32 @@ const text = (page, name) => page.evaluate((n) => Module.ccall("outpost_text", "
                                                                 ["string"], [n]), name);
 const gameTime = (page) => page.evaluate(() => Module.ccall("outpost_game_time", "number"));
 
-async function tap(page, name) {
+// Where an object's centre is on the page, in CSS pixels.
+async function locate(page, name) {
   const at = await page.evaluate((n) => Module.ccall("outpost_locate", "string", ["string"], [n]),
                                  name);
   assert.ok(at, `${name} is on screen`);
-  const [x, y] = at.split(",").map(Number);
+  return at.split(",").map(Number);
+}
+
+async function tap(page, name) {
+  const [x, y] = await locate(page, name);
   await page.touchscreen.tap(x, y);
 }
+
+// The colour in the middle of a screenshot, decoded by the page.
+const middle = (page, png) => page.evaluate(async (data) => {
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+  const canvas = new OffscreenCanvas(image.width, image.height);
+  const ctx = canvas.getContext("2d");
+  ctx.drawImage(image, 0, 0);
+  return Array.from(ctx.getImageData(image.width >> 1, image.height >> 1, 1, 1).data);
+}, png.toString("base64"));
+
+// Two frames of the page, so that what the game drew is on the screen.
+const frames = (page) => page.evaluate(() => new Promise((done) =>
+  requestAnimationFrame(() => requestAnimationFrame(done))));
 
 test("taps and a first buy are kept across a reload, with nothing on the console", async () => {
   const context = await browser.newContext({ ...phone, locale: "en-US" });
@@ -101,6 +120,31 @@ test("taps and a first buy are kept across a reload, with nothing on the console
   await page.waitForTimeout(1500);
   const frameMs = await page.evaluate(() => Module.ccall("outpost_frame_ms", "number"));
   console.log(`last drawn frame: ${frameMs.toFixed(2)} ms`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a held button looks pressed and taps when it is let go", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const { page, errors } = await open(context);
+  const [x, y] = await locate(page, "TAP_BUTTON");
+  // A spot of the button between its coin and its rim.
+  const spot = { x: x - 2, y: y - 72, width: 4, height: 4 };
+  const cash = await text(page, "CASH_TEXT");
+  const atRest = await middle(page, await page.screenshot({ clip: spot }));
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await frames(page);
+  await page.screenshot({ path: join(shots, "pressed-en.png") });
+  const held = await middle(page, await page.screenshot({ clip: spot }));
+  assert.ok(held[2] < atRest[2] - 20, `held ${held}, at rest ${atRest}`);
+  assert.equal(await text(page, "CASH_TEXT"), cash, "a press alone earns nothing");
+  await page.mouse.up();
+  await page.waitForFunction((c) => Module.ccall("outpost_text", "string", ["string"],
+                                                 ["CASH_TEXT"]) !== c, cash);
+  // Once the "+amount" has risen past it, the button is back as it was.
+  await page.waitForTimeout(1000);
+  assert.deepEqual(await middle(page, await page.screenshot({ clip: spot })), atRest);
   assert.deepEqual(errors, []);
   await context.close();
 });

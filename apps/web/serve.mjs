@@ -1,4 +1,4 @@
-// Serves the web build on localhost: node web/serve.mjs [DIR] [PORT]
+// Serves the web build on localhost: node apps/web/serve.mjs [DIR] [PORT]
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve } from "node:path";

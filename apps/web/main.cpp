@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "apps/common/compose.h"
+#include "apps/common/play_input.h"
 #include "apps/common/session.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/overlays.h"
@@ -197,7 +198,7 @@ struct Game {
   PageFonts fonts;
   render::DrawList list;
   render::Notice notice;
-  render::FloatingTexts floating;
+  std::unique_ptr<app::PlayInput> input;
   render::AdLayer ad_layer;
   engine::AdOverlay drawn_ad;
   render::Viewport viewport;
@@ -207,7 +208,8 @@ struct Game {
   std::uint64_t drawn_revision = ~0ull;
   int width = 0, height = 0;
   bool paused = false;
-  double frame_ms = 0;  // how long the last drawn frame took, for measurements
+  bool input_changed = false;  // the player's touch changed the picture since it was drawn
+  double frame_ms = 0;         // how long the last drawn frame took, for measurements
 };
 
 Game* game = nullptr;
@@ -221,13 +223,13 @@ void Draw() {
     const auto& k = c.clip;
     switch (c.kind) {
       case render::DrawCommand::Kind::kShape:
-        js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x,
-                 k.y, k.w, k.h);
+        js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x, k.y,
+                 k.w, k.h);
         break;
       case render::DrawCommand::Kind::kArt:
         game->text.assign(c.art);
-        js_art(game->text.c_str(), r.x, r.y, r.w, r.h, c.color.r, c.color.g, c.color.b,
-               c.color.a, k.x, k.y, k.w, k.h);
+        js_art(game->text.c_str(), r.x, r.y, r.w, r.h, c.color.r, c.color.g, c.color.b, c.color.a,
+               k.x, k.y, k.w, k.h);
         break;
       case render::DrawCommand::Kind::kText:
         game->text.assign(c.text);
@@ -252,21 +254,25 @@ void Frame() {
   js_canvas_size(&w, &h);
   engine::Scene& scene = game->session->scene();
   const bool resized = w != game->width || h != game->height;
-  const bool effects = game->floating.Active(game->wall) || game->notice.Showing(game->wall);
+  const bool effects =
+      game->input->floating().Active(game->wall) || game->notice.Showing(game->wall);
   const engine::AdOverlay ad = engine.ads().overlay();
   const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad);
-  if (!resized && !effects && !ad_changed && !js_take_redraw() &&
+  if (!resized && !effects && !ad_changed && !game->input_changed && !js_take_redraw() &&
       scene.revision() == game->drawn_revision) {
     return;
   }
   game->width = w;
   game->height = h;
   game->drawn_ad = ad;
-  game->viewport =
-      app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
-  app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, {}, game->ad_layer);
+  game->input_changed = false;
+  game->viewport = app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
+  // Touches land where the player sees the picture.
+  game->input->SetViewport(game->viewport);
+  app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, game->input->look(),
+                   game->ad_layer);
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
-  game->floating.AddTo(game->list, game->viewport, game->fonts, game->wall);
+  game->input->floating().AddTo(game->list, game->viewport, game->fonts, game->wall);
   Draw();
   game->drawn_revision = scene.revision();
   game->frame_ms = emscripten_get_now() - now_ms;
@@ -276,35 +282,34 @@ void Frame() {
 
 extern "C" {
 
-// A tap at a point of the canvas, in device pixels.
-EMSCRIPTEN_KEEPALIVE void outpost_tap(float x, float y) {
-  if (game == nullptr || game->paused) return;
-  const float cx = game->viewport.ToCanvasX(x);
-  const float cy = game->viewport.ToCanvasY(y);
-  engine::AdNetwork& ads = game->session->engine().ads();
-  const engine::AdOverlay ad = ads.overlay();
-  if (render::AdLayer::Covers(ad)) {
-    // An ad hides the game: only the interstitial's close control answers.
-    if (ad.kind == engine::AdOverlay::Kind::kInterstitial &&
-        render::AdLayer::CloseButton(ad).Contains(cx, cy)) {
-      ads.CloseInterstitial();
-    }
-    return;
+// The page's pointer events, at points of the canvas in device pixels; `kind` is 0 down, 1 move,
+// 2 up and 3 cancel.
+EMSCRIPTEN_KEEPALIVE void outpost_pointer(int kind, int pointer, float x, float y) {
+  if (game == nullptr || game->input == nullptr || game->paused) return;
+  app::PlayInput& input = *game->input;
+  bool changed = false;
+  switch (kind) {
+    case 0:
+      changed = input.Down(pointer, x, y, game->wall);
+      break;
+    case 1:
+      changed = input.Move(pointer, x, y);
+      break;
+    case 2:
+      changed = input.Up(pointer, x, y, game->wall);
+      break;
+    default:
+      changed = input.Cancel(pointer);
   }
-  engine::Node* node = render::HitTest(game->session->scene(), cx, cy);
-  if (node == nullptr) return;
-  bool taken = game->session->engine().Tap(*node);
-  if (taken && node->name() == "TAP_BUTTON") {
-    game->floating.Add(app::TapAmountText(game->session->components().clicker.CASH_CLICK,
-                                          game->session->device().DecimalSeparator()),
-                       cx, cy, game->wall);
-  }
+  if (changed) game->input_changed = true;
 }
 
 EMSCRIPTEN_KEEPALIVE void outpost_set_paused(int paused) {
-  if (game == nullptr) return;
+  if (game == nullptr || game->session == nullptr) return;
   game->paused = paused != 0;
   game->last_ms = 0;
+  // A finger still down as the page went away lifts where the game never sees it.
+  if (game->paused && game->input->CancelAll()) game->input_changed = true;
   game->session->engine().SetPaused(game->paused);
 }
 
@@ -334,7 +339,9 @@ EMSCRIPTEN_KEEPALIVE double outpost_game_time() {
   return game ? game->session->engine().time() : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() { return game ? game->frame_ms : 0; }
+EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() {
+  return game ? game->frame_ms : 0;
+}
 
 }  // extern "C"
 
@@ -343,11 +350,12 @@ int main() {
   char* language = js_language();
   engine::LocaleInfo locale{language, static_cast<char>(js_decimal_separator())};
   std::free(language);
-  game->store = std::make_unique<engine::ItemStore>(
-      game->medium, "outpost.save", [](const std::string& message) {
-        js_log(message.c_str());
-        if (game != nullptr) game->notice.Show(message, game->wall);
-      });
+  game->store = std::make_unique<engine::ItemStore>(game->medium, "outpost.save",
+                                                    [](const std::string& message) {
+                                                      js_log(message.c_str());
+                                                      if (game != nullptr)
+                                                        game->notice.Show(message, game->wall);
+                                                    });
   app::SessionOptions options;
   options.scene = "/assets/scene.json";
   options.locale = locale;
@@ -362,6 +370,7 @@ int main() {
     std::string text(line);
     js_log(text.c_str());
   };
+  game->input = std::make_unique<app::PlayInput>(*game->session, &game->notice);
   game->session->engine().Start();
   emscripten_set_main_loop(Frame, 0, false);
   return 0;

@@ -1,0 +1,143 @@
+#include "apps/common/play_input.h"
+
+#include <string>
+
+#include "apps/common/compose.h"
+
+namespace outpost::app {
+
+using engine::AdOverlay;
+using engine::render::AdLayer;
+using engine::render::HitTest;
+
+PlayInput::PlayInput(Session& session, engine::render::Notice* notice)
+    : session_(session), notice_(notice) {
+  if (const engine::ComponentEntry* clicker =
+          session.registry().Find(session.components().clicker)) {
+    earning_ = clicker->Operation(kEarningOperation);
+  }
+}
+
+bool PlayInput::Down(std::int64_t pointer, float x, float y, double now) {
+  const float cx = viewport_.ToCanvasX(x);
+  const float cy = viewport_.ToCanvasY(y);
+  engine::AdNetwork& ads = session_.engine().ads();
+  const AdOverlay ad = ads.overlay();
+  if (AdLayer::Covers(ad)) {
+    // The ad has the whole screen; only its own close control answers.
+    if (ad.kind == AdOverlay::Kind::kInterstitial && AdLayer::CloseButton(ad).Contains(cx, cy)) {
+      ads.CloseInterstitial();
+      return true;
+    }
+    return false;
+  }
+  if (notice_ != nullptr && notice_->Showing(now) &&
+      engine::render::Notice::Box(viewport_).Contains(cx, cy)) {
+    // A touch on the notice puts it away and goes no further.
+    notice_->Hide();
+    return true;
+  }
+  Press* press = Find(pointer);
+  if (press == nullptr) {
+    // A pointer the system never let go of keeps its place; a new one goes last.
+    if (count_ == presses_.size()) return false;
+    press = &presses_[count_++];
+  }
+  engine::Node* button = HitTest(session_.scene(), cx, cy);
+  *press = {pointer, button, cx, cy, cx, cy, now, button != nullptr};
+  return UpdateLook();
+}
+
+bool PlayInput::Move(std::int64_t pointer, float x, float y) {
+  Press* press = Find(pointer);
+  if (press == nullptr) return false;
+  press->x = viewport_.ToCanvasX(x);
+  press->y = viewport_.ToCanvasY(y);
+  if (press->button != nullptr) {
+    press->on_button = HitTest(session_.scene(), press->x, press->y) == press->button;
+  }
+  return UpdateLook();
+}
+
+bool PlayInput::Up(std::int64_t pointer, float x, float y, double now) {
+  Press* press = Find(pointer);
+  if (press == nullptr) return false;
+  engine::Node* button = press->button;
+  Remove(*press);
+  const bool look_changed = UpdateLook();
+  const float cx = viewport_.ToCanvasX(x);
+  const float cy = viewport_.ToCanvasY(y);
+  // An ad that came up while the finger was down has the screen now; and a press that slid off
+  // its button is taken back.
+  const bool tapped = button != nullptr && !AdLayer::Covers(session_.engine().ads().overlay()) &&
+                      HitTest(session_.scene(), cx, cy) == button && Tap(*button, cx, cy, now);
+  return look_changed || tapped;
+}
+
+bool PlayInput::Cancel(std::int64_t pointer) {
+  Press* press = Find(pointer);
+  if (press == nullptr) return false;
+  Remove(*press);
+  return UpdateLook();
+}
+
+bool PlayInput::CancelAll() {
+  const bool any = count_ > 0;
+  count_ = 0;
+  UpdateLook();
+  return any;
+}
+
+bool PlayInput::Tap(engine::Node& button, double now) {
+  const engine::render::Rect r = engine::render::CanvasRect(button);
+  return Tap(button, r.x + r.w / 2, r.y + r.h / 2, now);
+}
+
+bool PlayInput::Tap(engine::Node& button, float canvas_x, float canvas_y, double now) {
+  if (!session_.engine().Tap(button)) return false;
+  if (button.button() != nullptr && Earns(*button.button())) {
+    // What the tap earned, read after it, as the cash label shows it.
+    const std::string amount = TapAmountText(session_.components().clicker.CASH_CLICK,
+                                             session_.device().DecimalSeparator());
+    if (!amount.empty()) floating_.Add(amount, canvas_x, canvas_y, now);
+  }
+  return true;
+}
+
+PlayInput::Press* PlayInput::Find(std::int64_t pointer) {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (presses_[i].pointer == pointer) return &presses_[i];
+  }
+  return nullptr;
+}
+
+void PlayInput::Remove(Press& press) {
+  const auto at = static_cast<std::size_t>(&press - presses_.data());
+  for (std::size_t i = at; i + 1 < count_; ++i) presses_[i] = presses_[i + 1];
+  --count_;
+}
+
+bool PlayInput::UpdateLook() {
+  const engine::Node* pressed = nullptr;
+  for (std::size_t i = count_; i-- > 0;) {
+    if (presses_[i].on_button) {
+      pressed = presses_[i].button;
+      break;
+    }
+  }
+  const bool changed = pressed != look_.pressed;
+  look_.pressed = pressed;
+  return changed;
+}
+
+bool PlayInput::Earns(const engine::Button& button) const {
+  if (earning_ == nullptr) return false;
+  for (const engine::Action& action : button.actions) {
+    if (action.kind == engine::Action::Kind::kOperation && action.operation == earning_) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace outpost::app

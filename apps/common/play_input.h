@@ -1,0 +1,80 @@
+// What presses and releases on the game's picture do, the same for the window, the screenshots
+// and the web: a full-screen ad takes every touch but its own close control, a touch on the
+// notice puts it away, a button looks pressed while a finger holds it and taps when the finger
+// lifts on it (sliding off takes the press back, as on a phone), and a tap that earns the tap's
+// cash sends its "+amount" rising from the finger.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "apps/common/session.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/overlays.h"
+
+namespace outpost::app {
+
+class PlayInput {
+ public:
+  /// Fingers (and the mouse) held down at once; a press beyond them is ignored.
+  static constexpr std::size_t kMostPointers = 10;
+  /// The operation whose buttons earn the tap's cash: their taps show it rising.
+  static constexpr std::string_view kEarningOperation = "CLICK";
+
+  /// `notice` is the front-end's notice to the player, or null where it shows none.
+  PlayInput(Session& session, engine::render::Notice* notice);
+
+  /// Where the picture stands on the target that pointer positions are given in.
+  void SetViewport(const engine::render::Viewport& viewport) { viewport_ = viewport; }
+
+  // Positions are in the target's pixels; `now` is the front-end's clock, the one its notice
+  // and rising texts go by. Each returns whether the picture may have changed.
+  bool Down(std::int64_t pointer, float x, float y, double now);
+  bool Move(std::int64_t pointer, float x, float y);
+  bool Up(std::int64_t pointer, float x, float y, double now);
+  /// The pointer is gone without a release (the system took the touch): no tap.
+  bool Cancel(std::int64_t pointer);
+  /// Every press is let go without a tap: the app went to the background.
+  bool CancelAll();
+
+  /// A tap that has reached `button` (a release on it, or a script's tap): its actions run, and
+  /// an earning one shows its amount rising from the canvas point (x, y), by default the
+  /// button's centre. False when the button ignored it.
+  bool Tap(engine::Node& button, double now);
+  bool Tap(engine::Node& button, float canvas_x, float canvas_y, double now);
+
+  /// The look to draw the scene with: the button under the newest press, if it is still on it.
+  const engine::render::Look& look() const { return look_; }
+  const engine::render::FloatingTexts& floating() const { return floating_; }
+
+ private:
+  // Kept from the moment a pointer goes down, so that a drag can later be told from a tap by
+  // how far and how fast it went.
+  struct Press {
+    std::int64_t pointer = 0;
+    engine::Node* button = nullptr;  // what it went down on; null where no button takes taps
+    float start_x = 0, start_y = 0;  // on the canvas
+    float x = 0, y = 0;              // on the canvas, now
+    double since = 0;
+    bool on_button = false;  // the pointer is still over its button
+  };
+
+  Press* Find(std::int64_t pointer);
+  void Remove(Press& press);
+  /// The newest press still on its button looks pressed.
+  bool UpdateLook();
+  bool Earns(const engine::Button& button) const;
+
+  Session& session_;
+  engine::render::Notice* notice_;
+  const OperationInfo* earning_ = nullptr;
+  engine::render::Viewport viewport_;
+  // Oldest first, so the newest is the last.
+  std::array<Press, kMostPointers> presses_{};
+  std::size_t count_ = 0;
+  engine::render::Look look_;
+  engine::render::FloatingTexts floating_;
+};
+
+}  // namespace outpost::app

@@ -1,0 +1,305 @@
+// Presses and releases on the game's own scene, as every front-end passes them on: what taps,
+// what looks pressed after each step, and what an ad or a notice on the screen takes for itself.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/common/compose.h"
+#include "apps/common/play_input.h"
+#include "apps/common/session.h"
+#include "engine/store/staged_store.h"
+
+namespace outpost {
+namespace {
+
+using engine::render::AdLayer;
+using engine::render::Notice;
+
+enum class Screen { kGame, kNotice, kInterstitial, kVideo };
+
+struct Step {
+  enum Kind { kDown, kMove, kUp, kCancel, kInterstitialOpens } kind;
+  int pointer;
+  /// A scene object's centre, "notice", "ad-close", or "nowhere" (the game's top corner).
+  const char* at;
+  /// The button drawn pressed after the step; null for none.
+  const char* pressed;
+};
+
+struct Case {
+  const char* name;
+  Screen screen;
+  std::vector<Step> steps;
+  int cash_taps;  // taps that reached the main button
+  bool rising;    // a "+amount" is on its way up
+  bool language_tapped = false;
+  bool notice_after = false;
+  bool ad_after = false;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+constexpr const char* kTap = "TAP_BUTTON";
+constexpr const char* kRussian = "RUSSIAN_BUTTON";
+
+const Case kCases[] = {
+    {"PressOnly", Screen::kGame, {{Step::kDown, 1, kTap, kTap}}, 0, false},
+    {"PressAndRelease",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap}, {Step::kUp, 1, kTap, nullptr}},
+     1,
+     true},
+    {"SlideOffTakesThePressBack",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap},
+      {Step::kMove, 1, "nowhere", nullptr},
+      {Step::kUp, 1, "nowhere", nullptr}},
+     0,
+     false},
+    {"SlideOffAndBackTaps",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap},
+      {Step::kMove, 1, kRussian, nullptr},
+      {Step::kMove, 1, kTap, kTap},
+      {Step::kUp, 1, kTap, nullptr}},
+     1,
+     true},
+    {"ReleaseOnAnotherButtonTapsNeither",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap}, {Step::kUp, 1, kRussian, nullptr}},
+     0,
+     false},
+    {"CancelledPressDoesNotTap",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap}, {Step::kCancel, 1, kTap, nullptr}},
+     0,
+     false},
+    {"AnotherButtonTapsWithoutTheAmount",
+     Screen::kGame,
+     {{Step::kDown, 1, kRussian, kRussian}, {Step::kUp, 1, kRussian, nullptr}},
+     0,
+     false,
+     true},
+    {"ReleaseWithoutPressDoesNothing", Screen::kGame, {{Step::kUp, 1, kTap, nullptr}}, 0, false},
+    {"TwoPointersEachTapTheirOwn",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap},
+      {Step::kDown, 2, kRussian, kRussian},
+      {Step::kUp, 1, kTap, kRussian},
+      {Step::kUp, 2, kRussian, nullptr}},
+     1,
+     true,
+     true},
+    {"TwoPointersOnOneButtonTapTwice",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap},
+      {Step::kDown, 2, kTap, kTap},
+      {Step::kUp, 2, kTap, kTap},
+      {Step::kUp, 1, kTap, nullptr}},
+     2,
+     true},
+    {"NewestPressSlidOffShowsTheOlderOne",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap},
+      {Step::kDown, 2, kRussian, kRussian},
+      {Step::kMove, 2, "nowhere", kTap},
+      {Step::kUp, 2, "nowhere", kTap}},
+     0,
+     false},
+    {"InterstitialTakesTheTap",
+     Screen::kInterstitial,
+     {{Step::kDown, 1, kTap, nullptr}, {Step::kUp, 1, kTap, nullptr}},
+     0,
+     false,
+     false,
+     false,
+     true},
+    {"InterstitialClosesOnItsControlAndTheGameBelowStaysUntapped",
+     Screen::kInterstitial,
+     {{Step::kDown, 1, "ad-close", nullptr}, {Step::kUp, 1, "ad-close", nullptr}},
+     0,
+     false},
+    {"VideoCannotBeClosed",
+     Screen::kVideo,
+     {{Step::kDown, 1, "ad-close", nullptr}, {Step::kUp, 1, "ad-close", nullptr}},
+     0,
+     false,
+     false,
+     false,
+     true},
+    {"AdComingUpUnderAFingerTakesItsRelease",
+     Screen::kGame,
+     {{Step::kDown, 1, kTap, kTap},
+      {Step::kInterstitialOpens, 0, "", kTap},
+      {Step::kUp, 1, kTap, nullptr}},
+     0,
+     false,
+     false,
+     false,
+     true},
+    {"NoticePutAwayByATouchThatGoesNoFurther",
+     Screen::kNotice,
+     {{Step::kDown, 1, "notice", nullptr}, {Step::kUp, 1, "notice", nullptr}},
+     0,
+     false},
+    {"NoticeStaysWhileTheGameIsTapped",
+     Screen::kNotice,
+     {{Step::kDown, 1, kTap, kTap}, {Step::kUp, 1, kTap, nullptr}},
+     1,
+     true,
+     false,
+     true},
+};
+
+class PlayInputTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    app::SessionOptions options;
+    options.scene = std::string(OUTPOST_SOURCE_DIR) + "/assets/scene.json";
+    options.locale = {"en", '.'};
+    std::vector<engine::Problem> problems;
+    session_ = app::Session::Create(options, store_, &problems);
+    ASSERT_NE(session_, nullptr);
+    session_->engine().Start();
+    session_->engine().Frame(1.0 / 60);
+    input_ = std::make_unique<app::PlayInput>(*session_, &notice_);
+  }
+
+  // A phone's screen, with the picture letterboxed on it and the banner's strip above it.
+  void Place() {
+    viewport_ = app::GameViewport(*session_, 1170, 2532);
+    input_->SetViewport(viewport_);
+  }
+
+  engine::render::Rect Target(std::string_view at) {
+    using engine::render::Rect;
+    Rect r{};
+    if (at == "notice") {
+      r = Notice::Box(viewport_);
+    } else if (at == "ad-close") {
+      r = AdLayer::CloseButton(session_->engine().ads().overlay());
+    } else if (at == "nowhere") {
+      r = {0, 0, 1, 1};
+    } else {
+      engine::Node* node = session_->scene().Find(at);
+      EXPECT_NE(node, nullptr) << at;
+      if (node != nullptr) r = engine::render::CanvasRect(*node);
+    }
+    return {viewport_.x + viewport_.scale * r.x, viewport_.y + viewport_.scale * r.y,
+            viewport_.scale * r.w, viewport_.scale * r.h};
+  }
+
+  void OpenInterstitial() {
+    engine::AdNetwork& ads = session_->engine().ads();
+    ads.LoadInterstitial();
+    ads.Advance(10);
+    ads.ShowInterstitial();
+    ASSERT_EQ(ads.overlay().kind, engine::AdOverlay::Kind::kInterstitial);
+  }
+
+  engine::MemoryStore store_;
+  std::unique_ptr<app::Session> session_;
+  Notice notice_;
+  std::unique_ptr<app::PlayInput> input_;
+  engine::render::Viewport viewport_;
+};
+
+TEST_P(PlayInputTest, Steps) {
+  const Case& c = GetParam();
+  engine::AdNetwork& ads = session_->engine().ads();
+  const double now = 1;
+  switch (c.screen) {
+    case Screen::kGame:
+      break;
+    case Screen::kNotice:
+      notice_.Show("The save could not be written.", 0);
+      break;
+    case Screen::kInterstitial:
+      OpenInterstitial();
+      break;
+    case Screen::kVideo:
+      ads.ShowRewardedVideo();
+      ASSERT_EQ(ads.overlay().kind, engine::AdOverlay::Kind::kRewardedVideo);
+      break;
+  }
+  Place();
+  Clicker& clicker = session_->components().clicker;
+  const float cash = clicker.CASH;
+  const auto language = session_->components().language.LANGUAGE;
+
+  for (const Step& step : c.steps) {
+    if (step.kind == Step::kInterstitialOpens) {
+      OpenInterstitial();
+    } else {
+      const engine::render::Rect r = Target(step.at);
+      const float x = r.x + r.w / 2, y = r.y + r.h / 2;
+      switch (step.kind) {
+        case Step::kDown:
+          input_->Down(step.pointer, x, y, now);
+          break;
+        case Step::kMove:
+          input_->Move(step.pointer, x, y);
+          break;
+        case Step::kUp:
+          input_->Up(step.pointer, x, y, now);
+          break;
+        default:
+          input_->Cancel(step.pointer);
+      }
+    }
+    const engine::Node* pressed = input_->look().pressed;
+    EXPECT_EQ(pressed == nullptr ? "none" : pressed->name(),
+              step.pressed == nullptr ? "none" : step.pressed)
+        << "after the step at " << step.at << " by pointer " << step.pointer;
+  }
+
+  EXPECT_EQ(clicker.CASH, cash + static_cast<float>(c.cash_taps) * clicker.CASH_CLICK);
+  EXPECT_EQ(input_->floating().Active(now), c.rising);
+  EXPECT_EQ(session_->components().language.LANGUAGE != language, c.language_tapped);
+  if (c.screen == Screen::kNotice) {
+    EXPECT_EQ(notice_.Showing(now), c.notice_after);
+  }
+  EXPECT_EQ(AdLayer::Covers(ads.overlay()), c.ad_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PlayInputTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// A script's tap (the desktop's screenshots) goes the same way as a release on the button.
+TEST_F(PlayInputTest, AScriptedTapEarnsAndRisesLikeAFingers) {
+  Place();
+  Clicker& clicker = session_->components().clicker;
+  const float cash = clicker.CASH;
+  ASSERT_TRUE(input_->Tap(*session_->scene().Find(kTap), 2));
+  EXPECT_EQ(clicker.CASH, cash + clicker.CASH_CLICK);
+  EXPECT_TRUE(input_->floating().Active(2.5));
+  EXPECT_FALSE(input_->floating().Active(2.01 + engine::render::FloatingTexts::kLife));
+}
+
+// Every finger a phone reports at once can hold a button; one beyond them is ignored, not
+// mistaken for another.
+TEST_F(PlayInputTest, PressesBeyondTheMostAreIgnored) {
+  Place();
+  const engine::render::Rect r = Target(kTap);
+  const float x = r.x + r.w / 2, y = r.y + r.h / 2;
+  for (std::size_t i = 0; i <= app::PlayInput::kMostPointers; ++i) {
+    input_->Down(static_cast<std::int64_t>(i), x, y, 1);
+  }
+  Clicker& clicker = session_->components().clicker;
+  const float cash = clicker.CASH;
+  for (std::size_t i = 0; i <= app::PlayInput::kMostPointers; ++i) {
+    input_->Up(static_cast<std::int64_t>(i), x, y, 1);
+  }
+  EXPECT_EQ(clicker.CASH,
+            cash + static_cast<float>(app::PlayInput::kMostPointers) * clicker.CASH_CLICK);
+  EXPECT_EQ(input_->look().pressed, nullptr);
+}
+
+}  // namespace
+}  // namespace outpost
