@@ -8,18 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json/json_reader.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 
 namespace outpost::engine {
-
-struct Problem {
-  std::string file;
-  std::string path;  // JSON pointer of the offending value, "" for the whole file
-  std::string message;
-  /// "FILE: PATH: MESSAGE"
-  std::string ToString() const;
-};
 
 struct LoadResult {
   std::unique_ptr<Scene> scene;  // null unless there were no problems
@@ -28,7 +21,8 @@ struct LoadResult {
 };
 
 /// Art paths in the file are relative to the file's folder. Components are changed only when
-/// the whole file is sound.
+/// the whole file is sound. The file and each part are read as json::ReadFile and json::Parse
+/// allow (a regular file of at most 16 MB, nesting at most 100 deep, no key twice).
 LoadResult LoadScene(const std::filesystem::path& file, Registry& registry);
 /// The same from text; `file` names it in problems, `asset_dir` resolves art.
 LoadResult LoadSceneText(std::string_view text, const std::string& file,

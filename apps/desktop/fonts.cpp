@@ -59,14 +59,16 @@ std::unique_ptr<FontSet> FontSet::Load(std::string* error) {
   std::unique_ptr<FontSet> set(new FontSet());
   for (int w = 0; w < 2; ++w) {
     const Weight& weight = kWeights[w];
-    for (const std::string& candidate :
-         {std::string(weight.debian_path), AskFontconfig(weight.pattern)}) {
+    // fontconfig only where the usual place fails: asking it starts a program.
+    for (int attempt = 0; attempt < 2 && set->paths_[w].empty(); ++attempt) {
+      const std::string candidate =
+          attempt == 0 ? std::string(weight.debian_path) : AskFontconfig(weight.pattern);
       if (!candidate.empty() && ReadFile(candidate, set->files_[w]) &&
           HasCyrillic(set->files_[w])) {
         set->paths_[w] = candidate;
-        break;
+      } else {
+        set->files_[w].clear();
       }
-      set->files_[w].clear();
     }
     if (set->paths_[w].empty()) {
       *error = std::string("the font DejaVu Sans (") + (w == 0 ? "regular" : "bold") +
@@ -96,9 +98,11 @@ const char* FontSet::CString(std::string_view text) {
 }
 
 float FontSet::Width(std::string_view text, int px, bool bold) {
+  if (const float* known = widths_.Find(text, px, bold)) return *known;
   int w = 0, h = 0;
   TTF_Font* font = Font(px, bold);
   if (text.empty() || font == nullptr || TTF_SizeUTF8(font, CString(text), &w, &h) != 0) return 0;
+  widths_.Remember(text, px, bold, static_cast<float>(w));
   return static_cast<float>(w);
 }
 

@@ -11,6 +11,7 @@
 
 #include "apps/desktop/lru_cache.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/text_widths.h"
 
 namespace outpost::desktop {
 
@@ -39,6 +40,7 @@ class FontSet final : public engine::render::TextMetrics {
   std::string paths_[2];
   std::vector<unsigned char> files_[2];
   LruCache<TTF_Font*> fonts_{32, [](TTF_Font*& font) { TTF_CloseFont(font); }};
+  engine::render::TextWidths widths_;
   std::string key_;
   std::string text_;
 };

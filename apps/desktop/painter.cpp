@@ -52,18 +52,20 @@ void Painter::Draw(const engine::render::DrawList& list, const Rect& area, Rgba 
   SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, 255);
   SDL_RenderFillRect(renderer_, nullptr);
   for (const DrawCommand& c : list.commands()) {
-    const Rect clip = c.clip.Intersect(area);
-    if (clip.Empty() || c.rect.Intersect(clip).Empty()) continue;
+    // On whole pixels, where the damage was worked out.
+    const Rect clip = engine::render::OnPixels(c.clip).Intersect(area);
+    const Rect rect = engine::render::OnPixels(c.rect);
+    if (clip.Empty() || rect.Intersect(clip).Empty()) continue;
     Clip(clip);
     switch (c.kind) {
       case DrawCommand::Kind::kShape:
-        Shape(c);
+        Shape(c, rect);
         break;
       case DrawCommand::Kind::kArt:
-        Art(c);
+        Art(c, rect);
         break;
       case DrawCommand::Kind::kText:
-        Text(c);
+        Text(c, rect);
         break;
     }
   }
@@ -80,28 +82,28 @@ void Painter::Clip(const Rect& clip) {
   SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
-void Painter::Shape(const DrawCommand& c) {
-  const float radius = std::min({c.radius, c.rect.w / 2, c.rect.h / 2});
+void Painter::Shape(const DrawCommand& c, const Rect& rect) {
+  const float radius = std::min({c.radius, rect.w / 2, rect.h / 2});
   if (radius < 0.5f) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-    const SDL_FRect r{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+    const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(renderer_, &r);
     return;
   }
-  const int w = std::max(1, Round(c.rect.w / c.scale));
-  const int h = std::max(1, Round(c.rect.h / c.scale));
+  const int w = std::max(1, Round(rect.w / c.scale));
+  const int h = std::max(1, Round(rect.h / c.scale));
   const float r = std::min(radius / c.scale, static_cast<float>(std::min(w, h)) / 2);
   key_.clear();
   key_ += std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(Round(r * 4));
   Texture* t = shapes_.Find(key_);
   if (t == nullptr) t = &shapes_.Insert(key_, Upload(RoundedMask(w, h, r)));
-  Copy(*t, c, {c.rect.x, c.rect.y, c.rect.w, c.rect.h});
+  Copy(*t, c, {rect.x, rect.y, rect.w, rect.h});
 }
 
-void Painter::Art(const DrawCommand& c) {
-  const int w = std::max(1, Round(c.rect.w / c.scale));
-  const int h = std::max(1, Round(c.rect.h / c.scale));
+void Painter::Art(const DrawCommand& c, const Rect& rect) {
+  const int w = std::max(1, Round(rect.w / c.scale));
+  const int h = std::max(1, Round(rect.h / c.scale));
   key_.assign(c.art);
   key_ += "|" + std::to_string(w) + "x" + std::to_string(h);
   Texture* t = art_.Find(key_);
@@ -125,13 +127,12 @@ void Painter::Art(const DrawCommand& c) {
   }
   if (t->texture == nullptr) return;
   // The art keeps its own proportions, centred in the object.
-  const float fit =
-      std::min(c.rect.w / static_cast<float>(t->w), c.rect.h / static_cast<float>(t->h));
+  const float fit = std::min(rect.w / static_cast<float>(t->w), rect.h / static_cast<float>(t->h));
   const float dw = static_cast<float>(t->w) * fit, dh = static_cast<float>(t->h) * fit;
-  Copy(*t, c, {c.rect.x + (c.rect.w - dw) / 2, c.rect.y + (c.rect.h - dh) / 2, dw, dh});
+  Copy(*t, c, {rect.x + (rect.w - dw) / 2, rect.y + (rect.h - dh) / 2, dw, dh});
 }
 
-void Painter::Text(const DrawCommand& c) {
+void Painter::Text(const DrawCommand& c, const Rect& rect) {
   key_.assign(c.bold ? "b" : "r");
   key_ += std::to_string(c.font_px);
   key_ += '|';
@@ -145,13 +146,9 @@ void Painter::Text(const DrawCommand& c) {
     t = &texts_.Insert(key_, Upload(surface));
   }
   if (t->texture == nullptr) return;
-  float x = c.rect.x, y = c.rect.y;
-  // At rest, on whole pixels, so glyphs stay as crisp as the font made them.
-  if (c.scale == 1) {
-    x = std::round(x);
-    y = std::round(y);
-  }
-  Copy(*t, c, {x, y, static_cast<float>(t->w) * c.scale, static_cast<float>(t->h) * c.scale});
+  // From a whole pixel, so glyphs at rest stay as crisp as the font made them.
+  Copy(*t, c,
+       {rect.x, rect.y, static_cast<float>(t->w) * c.scale, static_cast<float>(t->h) * c.scale});
 }
 
 void Painter::Copy(const Texture& t, const DrawCommand& c, SDL_FRect where) {

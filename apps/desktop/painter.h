@@ -37,9 +37,10 @@ class Painter {
   }
 
   void Clip(const engine::render::Rect& clip);
-  void Shape(const engine::render::DrawCommand& c);
-  void Art(const engine::render::DrawCommand& c);
-  void Text(const engine::render::DrawCommand& c);
+  // `rect` is the command's rectangle on whole pixels.
+  void Shape(const engine::render::DrawCommand& c, const engine::render::Rect& rect);
+  void Art(const engine::render::DrawCommand& c, const engine::render::Rect& rect);
+  void Text(const engine::render::DrawCommand& c, const engine::render::Rect& rect);
   void Copy(const Texture& t, const engine::render::DrawCommand& c, SDL_FRect where);
   Texture Upload(SDL_Surface* surface);
 

@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "apps/common/session.h"
 #include "apps/desktop/dev_overlay.h"
 #include "apps/desktop/fonts.h"
+#include "apps/desktop/gpu.h"
 #include "apps/desktop/painter.h"
 #include "apps/desktop/run.h"
 #include "engine/render/overlays.h"
@@ -38,9 +41,9 @@ double Now() {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// Whether the renderer draws through a GL that rasterises on the CPU (a virtual display, a
-// machine without a GPU driver). SDL's own software renderer then does the same work without
-// the GL's threads and compiled shaders, at a fraction of the cost.
+// Whether the renderer draws through a GL that rasterises on the CPU after all: the display
+// could not tell (DisplayHasNoGpu), or it offered a GPU that the GL driver does not use. SDL's
+// own software renderer then does the same work without the GL's threads and shaders.
 bool OnSoftwareGl(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -54,6 +57,30 @@ bool OnSoftwareGl(SDL_Renderer* renderer) {
   return gl.find("llvmpipe") != std::string_view::npos ||
          gl.find("softpipe") != std::string_view::npos || gl.find("SWR") != std::string_view::npos;
 }
+
+// With OUTPOST_FRAME_LOG=FILE, one line a present with the wall-clock time, for
+// bench/at_rest.sh to count redraws and time the first frame.
+class FrameLog {
+ public:
+  FrameLog() {
+    if (const char* path = std::getenv("OUTPOST_FRAME_LOG")) file_ = std::fopen(path, "w");
+  }
+  ~FrameLog() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  void Present() {
+    if (file_ == nullptr) return;
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::fprintf(file_, "present %lld.%06ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec / 1000);
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
 
 int NoDisplay(const std::string& why) {
   std::cerr << "outpost: there is no display to open the game's window on (" << why << ").\n"
@@ -119,6 +146,7 @@ class Game {
   int picture_width_ = 0, picture_height_ = 0;
   engine::render::Damage damage_;
   bool running_ = true;
+  FrameLog frame_log_;
 
   engine::render::DrawList list_;
   app::PlayInput input_;
@@ -128,6 +156,9 @@ class Game {
 
   // What the last picture showed, to tell whether a new one is needed.
   bool dirty_ = true;
+  // The window's own picture is gone or stale (exposed, resized, a reset): present again even
+  // where the kept picture has not changed.
+  bool repaint_ = true;
   std::uint64_t drawn_revision_ = 0;
   AdOverlay drawn_ad_;
   bool drawn_floating_ = false;
@@ -158,7 +189,13 @@ bool Game::Open() {
   // Vsync keeps presents in step with the screen where there is one to follow; the loop's own
   // limit holds the 60 frames a second everywhere else (a virtual display reports vsync and
   // does not wait).
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (DisplayHasNoGpu(window_)) {
+    // Or SDL would show the software picture through a GL all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
   if (renderer_ != nullptr && OnSoftwareGl(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -238,7 +275,7 @@ void Game::Resume() {
   session_.engine().PassTime(Now() - minimised_at_);
   session_.engine().SetPaused(false);
   last_step_ = Now();
-  dirty_ = true;
+  dirty_ = repaint_ = true;
 }
 
 void Game::Handle(const SDL_Event& e) {
@@ -248,14 +285,14 @@ void Game::Handle(const SDL_Event& e) {
       break;
     case SDL_RENDER_TARGETS_RESET:
       damage_.Invalidate();
-      dirty_ = true;
+      dirty_ = repaint_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture is gone with the device: start the caches and the picture afresh.
       painter_ = std::make_unique<Painter>(renderer_, fonts_, options_.scene.parent_path());
       if (picture_ != nullptr) SDL_DestroyTexture(picture_);
       picture_ = nullptr;
-      dirty_ = true;
+      dirty_ = repaint_ = true;
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -267,7 +304,7 @@ void Game::Handle(const SDL_Event& e) {
           Resume();
           break;
         default:
-          dirty_ = true;  // resized, exposed, shown
+          dirty_ = repaint_ = true;  // resized, exposed, shown
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -359,20 +396,28 @@ void Game::Draw(double now) {
     picture_height_ = h;
     damage_.Invalidate();
   }
+  // A picture only when a pixel of it changed, or the window lost what it showed.
+  bool present = repaint_;
   if (picture_ == nullptr) {
     painter_->Draw(list_, whole, scene.background);
+    present = true;
   } else {
     const engine::render::Rect area = damage_.Update(list_, whole);
     if (!area.Empty()) {
       SDL_SetRenderTarget(renderer_, picture_);
       painter_->Draw(list_, area, scene.background);
       SDL_SetRenderTarget(renderer_, nullptr);
+      present = true;
     }
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    if (present) SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
   }
-  SDL_RenderPresent(renderer_);
+  if (present) {
+    SDL_RenderPresent(renderer_);
+    frame_log_.Present();
+  }
 
   dirty_ = false;
+  repaint_ = false;
   drawn_revision_ = scene.revision();
   drawn_ad_ = ad;
   drawn_floating_ = input_.floating().Active(now);

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "apps/common/compose.h"
 #include "apps/common/play_input.h"
 #include "apps/common/session.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/overlays.h"
+#include "engine/render/text_widths.h"
 #include "engine/store/item_store.h"
 
 namespace {
@@ -75,13 +75,21 @@ EM_JS(void, js_canvas_size, (int* width, int* height), {
   HEAP32[height >> 2] = h;
 });
 
-EM_JS(void, js_clear, (int r, int g, int b), {
+// A redraw of one part of the kept picture: everything drawn until js_end stays inside it, over
+// the letterbox colour.
+EM_JS(void, js_begin, (float x, float y, float w, float h, int r, int g, int b), {
   const ctx = Module.canvas.getContext("2d");
+  ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
+  ctx.beginPath();
+  ctx.rect(x, y, w, h);
+  ctx.clip();
   ctx.fillStyle = `rgb(${r},${g},${b})`;
-  ctx.fillRect(0, 0, Module.canvas.width, Module.canvas.height);
+  ctx.fillRect(x, y, w, h);
 });
+
+EM_JS(void, js_end, (), { Module.canvas.getContext("2d").restore(); });
 
 EM_JS(void, js_shape, (float x, float y, float w, float h, float radius, int r, int g, int b,
                        int a, float cx, float cy, float cw, float ch), {
@@ -171,22 +179,17 @@ class LocalStorage final : public engine::ItemMedium {
 class PageFonts final : public render::TextMetrics {
  public:
   float Width(std::string_view text, int px, bool bold) override {
-    key_.assign(text);
-    key_ += bold ? "\x01" : "\x02";
-    key_ += std::to_string(px);
-    auto it = widths_.find(key_);
-    if (it != widths_.end()) return it->second;
-    if (widths_.size() > 4096) widths_.clear();
-    std::string line(text);
-    float width = js_text_width(line.c_str(), px, bold ? 1 : 0);
-    widths_.emplace(key_, width);
+    if (const float* known = widths_.Find(text, px, bold)) return *known;
+    line_.assign(text);
+    const float width = js_text_width(line_.c_str(), px, bold ? 1 : 0);
+    widths_.Remember(text, px, bold, width);
     return width;
   }
   float LineHeight(int px, bool) override { return std::ceil(static_cast<float>(px) * 1.25f); }
 
  private:
-  std::string key_;
-  std::unordered_map<std::string, float> widths_;
+  std::string line_;  // reused
+  render::TextWidths widths_;
 };
 
 // --- the game --------------------------------------------------------------------------------
@@ -200,7 +203,10 @@ struct Game {
   render::Notice notice;
   std::unique_ptr<app::PlayInput> input;
   render::AdLayer ad_layer;
+  // The canvas keeps its picture; only what changed by a pixel is drawn again.
+  render::Damage damage;
   engine::AdOverlay drawn_ad;
+  bool drawn_effects = false;
   render::Viewport viewport;
   std::string text;  // scratch, reused
   double last_ms = 0;
@@ -210,17 +216,20 @@ struct Game {
   bool paused = false;
   bool input_changed = false;  // the player's touch changed the picture since it was drawn
   double frame_ms = 0;         // how long the last drawn frame took, for measurements
+  std::uint64_t redraws = 0;
 };
 
 Game* game = nullptr;
 
-void Draw() {
+void Draw(const render::Rect& area) {
   // The letterbox in the scene's own background, so a tall phone shows no black bars.
   const Rgba bg = game->session->scene().background;
-  js_clear(bg.r, bg.g, bg.b);
+  js_begin(area.x, area.y, area.w, area.h, bg.r, bg.g, bg.b);
   for (const render::DrawCommand& c : game->list.commands()) {
-    const auto& r = c.rect;
-    const auto& k = c.clip;
+    // On whole pixels, where the damage was worked out.
+    const render::Rect k = render::OnPixels(c.clip).Intersect(area);
+    const render::Rect r = render::OnPixels(c.rect);
+    if (k.Empty() || r.Intersect(k).Empty()) continue;
     switch (c.kind) {
       case render::DrawCommand::Kind::kShape:
         js_shape(r.x, r.y, r.w, r.h, c.radius, c.color.r, c.color.g, c.color.b, c.color.a, k.x, k.y,
@@ -238,6 +247,7 @@ void Draw() {
         break;
     }
   }
+  js_end();
 }
 
 void Frame() {
@@ -258,14 +268,20 @@ void Frame() {
       game->input->floating().Active(game->wall) || game->notice.Showing(game->wall);
   const engine::AdOverlay ad = engine.ads().overlay();
   const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad);
-  if (!resized && !effects && !ad_changed && !game->input_changed && !js_take_redraw() &&
-      scene.revision() == game->drawn_revision) {
+  // Art that has just loaded was left out of the kept picture.
+  const bool art_loaded = js_take_redraw() != 0;
+  // A last list after the effects are gone clears them away.
+  if (!resized && !effects && !game->drawn_effects && !ad_changed && !game->input_changed &&
+      !art_loaded && scene.revision() == game->drawn_revision) {
     return;
   }
+  if (resized || art_loaded) game->damage.Invalidate();
   game->width = w;
   game->height = h;
   game->drawn_ad = ad;
   game->input_changed = false;
+  game->drawn_effects = effects;
+  game->drawn_revision = scene.revision();
   game->viewport = app::GameViewport(*game->session, static_cast<float>(w), static_cast<float>(h));
   // Touches land where the player sees the picture.
   game->input->SetViewport(game->viewport);
@@ -273,8 +289,11 @@ void Frame() {
                    game->ad_layer);
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
   game->input->floating().AddTo(game->list, game->viewport, game->fonts, game->wall);
-  Draw();
-  game->drawn_revision = scene.revision();
+  const render::Rect area =
+      game->damage.Update(game->list, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+  if (area.Empty()) return;
+  Draw(area);
+  ++game->redraws;
   game->frame_ms = emscripten_get_now() - now_ms;
 }
 
@@ -341,6 +360,11 @@ EMSCRIPTEN_KEEPALIVE double outpost_game_time() {
 
 EMSCRIPTEN_KEEPALIVE double outpost_frame_ms() {
   return game ? game->frame_ms : 0;
+}
+
+// How many times the canvas has been drawn on, for measurements.
+EMSCRIPTEN_KEEPALIVE double outpost_redraws() {
+  return game ? static_cast<double>(game->redraws) : 0;
 }
 
 }  // extern "C"

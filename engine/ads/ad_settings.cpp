@@ -2,17 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <initializer_list>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/json_reader.h"
+#include "engine/printable.h"
 
 namespace outpost::engine {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using json::Json;
 
 constexpr std::string_view kKeyRule = "must be 9 lowercase hexadecimal digits";
 
@@ -26,57 +24,29 @@ std::optional<std::string> CheckSeconds(double v) {
   return "expected a number of seconds, 0 or more";
 }
 
-class Reader {
- public:
-  Reader(std::string file, std::vector<Problem>& problems)
-      : file_(std::move(file)), problems_(problems) {}
+using json::Checker;
 
-  void Report(const std::string& path, std::string message) {
-    problems_.push_back({file_, path, std::move(message)});
+/// A number member checked by `check`, into `out`; left as it is when the member is missing.
+void Number(Checker& checker, const Json& object, const std::string& path, std::string_view key,
+            double& out, std::optional<std::string> (*check)(double)) {
+  const Json* value = Checker::Member(object, key);
+  if (value == nullptr) return;
+  const std::string where = Checker::Into(path, key);
+  if (!checker.Expect(*value, where, value->is_number(), "a number")) return;
+  const double v = value->get<double>();
+  if (auto wrong = check(v)) return checker.Report(where, *wrong);
+  out = v;
+}
+
+void Flag(Checker& checker, const Json& object, const std::string& path, std::string_view key,
+          bool& out) {
+  const Json* value = Checker::Member(object, key);
+  if (value == nullptr) return;
+  if (!checker.Expect(*value, Checker::Into(path, key), value->is_boolean(), "true or false")) {
+    return;
   }
-
-  bool ExpectObject(const Json& value, const std::string& path) {
-    if (value.is_object()) return true;
-    Report(path, "expected an object");
-    return false;
-  }
-
-  void CheckKeys(const Json& object, const std::string& path,
-                 std::initializer_list<std::string_view> known) {
-    for (const auto& [key, value] : object.items()) {
-      bool ok = false;
-      std::string list;
-      for (std::string_view k : known) {
-        ok = ok || key == k;
-        if (!list.empty()) list += ", ";
-        list += k;
-      }
-      if (!ok) Report(path + "/" + key, "unknown key \"" + key + "\" (known: " + list + ")");
-    }
-  }
-
-  void Number(const Json& object, const std::string& path, const char* key, double& out,
-              std::optional<std::string> (*check)(double)) {
-    auto it = object.find(key);
-    if (it == object.end()) return;
-    const std::string where = path + "/" + key;
-    if (!it->is_number()) return Report(where, "expected a number");
-    double v = it->get<double>();
-    if (auto wrong = check(v)) return Report(where, *wrong);
-    out = v;
-  }
-
-  void Flag(const Json& object, const std::string& path, const char* key, bool& out) {
-    auto it = object.find(key);
-    if (it == object.end()) return;
-    if (!it->is_boolean()) return Report(path + "/" + key, "expected true or false");
-    out = it->get<bool>();
-  }
-
- private:
-  std::string file_;
-  std::vector<Problem>& problems_;
-};
+  out = value->get<bool>();
+}
 
 // Seconds are doubles, read as the runner reads its other times; the C locale is never changed,
 // so the separator is always '.'.
@@ -95,44 +65,35 @@ std::filesystem::path AdSettingsFile(const std::filesystem::path& scene) {
 }
 
 AdConfigResult LoadAdConfig(const std::filesystem::path& file, const char* key_from_environment) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open() || std::filesystem::is_directory(file)) {
+  std::string why;
+  std::optional<std::string> text = json::ReadFile(file, why);
+  if (!text) {
     AdConfigResult result;
-    result.problems.push_back({file.string(), "", "cannot read the ad settings"});
+    result.problems.push_back({file.string(), "", "cannot read the ad settings: " + why});
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseAdConfig(text.str(), file.string(), key_from_environment);
+  return ParseAdConfig(*text, file.string(), key_from_environment);
 }
 
 AdConfigResult ParseAdConfig(std::string_view text, const std::string& file,
                              const char* key_from_environment) {
   AdConfigResult result;
-  Reader reader(file, result.problems);
-  Json root;
-  try {
-    root = Json::parse(text, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    const std::string_view marker = "parse error at ";
-    if (auto at = what.find(marker); at != std::string::npos)
-      what = what.substr(at + marker.size());
-    reader.Report("", "not valid JSON: " + what);
-    return result;
-  }
-  if (!reader.ExpectObject(root, "")) return result;
-  reader.CheckKeys(root, "", {"app_key", "interstitial", "rewarded"});
+  Checker checker(file, result.problems);
+  std::optional<Json> parsed = json::Parse(text, file, result.problems);
+  if (!parsed) return result;
+  const Json& root = *parsed;
+  if (!checker.ExpectObject(root, "")) return result;
+  checker.CheckKeys(root, "", {"app_key", "interstitial", "rewarded"});
 
   AdConfig& config = result.config;
-  auto key = root.find("app_key");
-  if (key == root.end()) {
+  const Json* key = Checker::Member(root, "app_key");
+  if (key == nullptr) {
     if (key_from_environment == nullptr) {
-      reader.Report("", "no \"app_key\" (nor " + std::string(kAppKeyVariable) + " set)");
+      checker.Report("", "no \"app_key\" (nor " + std::string(kAppKeyVariable) + " set)");
     }
   } else if (!key->is_string() || !IsWellFormedAppKey(key->get<std::string>())) {
-    reader.Report("/app_key",
-                  "the application key " + std::string(kKeyRule) + ", got " + key->dump());
+    checker.Report("/app_key",
+                   "the application key " + std::string(kKeyRule) + ", got " + key->dump());
   } else {
     config.app_key = key->get<std::string>();
   }
@@ -140,26 +101,28 @@ AdConfigResult ParseAdConfig(std::string_view text, const std::string& file,
     if (IsWellFormedAppKey(key_from_environment)) {
       config.app_key = key_from_environment;
     } else {
+      // The variable may hold anything, line breaks included: shown escaped, on one line.
       result.problems.push_back({kAppKeyVariable, "",
                                  "the application key " + std::string(kKeyRule) + ", got \"" +
-                                     std::string(key_from_environment) + "\""});
+                                     Printable(key_from_environment) + "\""});
     }
   }
 
   AdSettings& network = config.network;
-  if (auto it = root.find("interstitial"); it != root.end()) {
-    if (reader.ExpectObject(*it, "/interstitial")) {
-      reader.CheckKeys(*it, "/interstitial", {"load_seconds", "fill", "seconds"});
-      reader.Number(*it, "/interstitial", "load_seconds", network.interstitial_load, CheckSeconds);
-      reader.Number(*it, "/interstitial", "fill", network.interstitial_fill, CheckShare);
-      reader.Number(*it, "/interstitial", "seconds", network.interstitial_length, CheckSeconds);
+  if (const Json* it = Checker::Member(root, "interstitial")) {
+    if (checker.ExpectObject(*it, "/interstitial")) {
+      checker.CheckKeys(*it, "/interstitial", {"load_seconds", "fill", "seconds"});
+      Number(checker, *it, "/interstitial", "load_seconds", network.interstitial_load,
+             CheckSeconds);
+      Number(checker, *it, "/interstitial", "fill", network.interstitial_fill, CheckShare);
+      Number(checker, *it, "/interstitial", "seconds", network.interstitial_length, CheckSeconds);
     }
   }
-  if (auto it = root.find("rewarded"); it != root.end()) {
-    if (reader.ExpectObject(*it, "/rewarded")) {
-      reader.CheckKeys(*it, "/rewarded", {"available", "seconds"});
-      reader.Flag(*it, "/rewarded", "available", network.rewarded_available);
-      reader.Number(*it, "/rewarded", "seconds", network.rewarded_length, CheckSeconds);
+  if (const Json* it = Checker::Member(root, "rewarded")) {
+    if (checker.ExpectObject(*it, "/rewarded")) {
+      checker.CheckKeys(*it, "/rewarded", {"available", "seconds"});
+      Flag(checker, *it, "/rewarded", "available", network.rewarded_available);
+      Number(checker, *it, "/rewarded", "seconds", network.rewarded_length, CheckSeconds);
     }
   }
   return result;

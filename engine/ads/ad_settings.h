@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ads/ad_network.h"
-#include "engine/scene_loader.h"
+#include "engine/json/json_reader.h"
 
 namespace outpost::engine {
 

@@ -29,6 +29,11 @@ Rect Rect::Intersect(const Rect& other) const {
   return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
 }
 
+Rect OnPixels(const Rect& r) {
+  const float left = std::round(r.x), top = std::round(r.y);
+  return {left, top, std::round(r.x + r.w) - left, std::round(r.y + r.h) - top};
+}
+
 Viewport Viewport::Fit(float canvas_width, float canvas_height, float target_width,
                        float target_height, float top_band) {
   Viewport v;
@@ -210,9 +215,9 @@ bool Damage::Seen::operator==(const Seen& o) const {
 
 Damage::Seen Damage::Of(const DrawCommand& c) {
   const std::string_view content = c.kind == DrawCommand::Kind::kArt ? c.art : c.text;
-  return {c.kind,    c.rect,   c.clip,
-          c.scale,   c.radius, c.color,
-          c.font_px, c.bold,   std::hash<std::string_view>{}(content)};
+  return {c.kind,    OnPixels(c.rect), OnPixels(c.clip),
+          c.scale,   c.radius,         c.color,
+          c.font_px, c.bold,           std::hash<std::string_view>{}(content)};
 }
 
 Rect Damage::Update(const DrawList& list, const Rect& whole) {

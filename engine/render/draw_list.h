@@ -18,6 +18,12 @@ struct Rect {
   Rect Intersect(const Rect& other) const;
 };
 
+/// Where a painter puts a rectangle of the target: its edges on the nearest whole device pixels.
+/// Every front-end draws commands and clips there and damage is compared there, so a change
+/// smaller than a pixel (a bar filling by a hair, a clip moving a fraction) shows nothing and
+/// costs no redraw, while a change of one pixel is drawn in the same frame.
+Rect OnPixels(const Rect& r);
+
 /// Where the reference canvas lands on the target: target = (x, y) + scale * canvas.
 struct Viewport {
   float scale = 1, x = 0, y = 0;
@@ -104,7 +110,8 @@ class DrawList {
 
 /// What changed on the target from one picture to the next, so that a front-end which keeps its
 /// last picture redraws only that part: a readout that ticks once a second costs a few hundred
-/// pixels, not the whole screen.
+/// pixels, not the whole screen. Rectangles are compared on whole pixels (OnPixels); the rest
+/// of a command (colour, scale, text) exactly.
 class Damage {
  public:
   /// The part of `whole` to redraw for `list`, compared with the list of the previous call:

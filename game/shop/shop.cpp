@@ -66,6 +66,18 @@ constexpr bool KindsInOrder() {
 }
 static_assert(KindsInOrder());
 
+// Keeps the text a readout is given, to give it to the real label later.
+class CapturedText final : public TextLabel {
+ public:
+  explicit CapturedText(std::string& text) : text_(text) {}
+  void SetText(std::string_view text) override { text_.assign(text); }
+  void SetColor(Rgba) override {}
+  void SetDrawn(bool) override {}
+
+ private:
+  std::string& text_;
+};
+
 bool HasCover(ItemKind kind) {
   return kind == ItemKind::kLockedUpgrade || kind == ItemKind::kTwoStepResearch;
 }
@@ -207,17 +219,39 @@ void Shop::ShowUpgrade(std::size_t index, char separator) {
   if (kCatalogue[index].kind == ItemKind::kLockedUpgrade && item.LOCKED == 1) {
     item.LOCKED_PANEL->SetActive(false);
   }
-  char text[kLevelPrefix.size() + numtext::kMaxShortest];
-  std::memcpy(text, kLevelPrefix.data(), kLevelPrefix.size());
-  char* digits = text + kLevelPrefix.size();
-  const std::size_t n = numtext::WriteInt(item.LVL, std::span(digits, numtext::kMaxShortest));
-  item.LVL_STRING.assign(digits, n);
-  item.LVL_TEXT->SetText(std::string_view(text, kLevelPrefix.size() + n));
+  Shown& shown = shown_[index];
+  if (!shown.level_valid || shown.level != item.LVL) {
+    char digits[numtext::kMaxShortest];
+    const std::size_t n = numtext::WriteInt(item.LVL, digits);
+    shown.level_text.assign(kLevelPrefix).append(digits, n);
+    shown.level = item.LVL;
+    shown.level_valid = true;
+  }
+  const std::string_view level_text = shown.level_text;
+  item.LVL_STRING.assign(level_text.substr(kLevelPrefix.size()));
+  item.LVL_TEXT->SetText(level_text);
   if (item.LVL == kMaxLevel) {
     item.LVL_TEXT->SetColor(kMaxLevelColor);
     item.COST_TEXT->SetDrawn(false);
   }
-  AmountFormat(item.COST, *item.COST_TEXT, item.COST_STRING, kPrice, separator);
+  // A price at the ceiling is set back, and NaN leaves the readout as it was: both go to the
+  // rule itself every time.
+  if (!(item.COST < kAmountCeiling)) {
+    shown.cost_valid = false;
+    AmountFormat(item.COST, *item.COST_TEXT, item.COST_STRING, kPrice, separator);
+    return;
+  }
+  if (!shown.cost_valid || std::memcmp(&shown.cost, &item.COST, sizeof item.COST) != 0 ||
+      shown.separator != separator) {
+    CapturedText captured(shown.cost_text);
+    float cost = item.COST;
+    AmountFormat(cost, captured, shown.cost_number, kPrice, separator);
+    shown.cost = item.COST;
+    shown.separator = separator;
+    shown.cost_valid = true;
+  }
+  item.COST_STRING.assign(shown.cost_number);
+  item.COST_TEXT->SetText(shown.cost_text);
 }
 
 void Shop::ShowResearch(std::size_t index) {

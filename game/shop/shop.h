@@ -58,6 +58,20 @@ class Shop final : public Component {
   void Gain(const shop::Gains& gains);
   void ShowUpgrade(std::size_t index, char separator);
   void ShowResearch(std::size_t index);
+
+  /// What an upgrade's two readouts were last made from and what they said: the readouts are
+  /// written every frame, but made again only when their level, price or decimal mark changed.
+  struct Shown {
+    std::int32_t level = -1;
+    bool level_valid = false;
+    float cost = 0;
+    char separator = 0;
+    bool cost_valid = false;
+    std::string level_text;  // "LVL: 3"
+    std::string cost_number;
+    std::string cost_text;
+  };
+  std::array<Shown, shop::kCatalogue.size()> shown_{};
 };
 
 }  // namespace outpost

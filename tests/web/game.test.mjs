@@ -55,7 +55,7 @@ async function open(context) {
   page.on("pageerror", (e) => errors.push(String(e)));
   const start = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module._outpost_text &&
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
                                    Module.ccall("outpost_game_time", "number") > 0.5);
   return { page, errors, loadMs: Date.now() - start };
 }
@@ -113,7 +113,7 @@ test("taps and a first buy are kept across a reload, with nothing on the console
   await page.waitForFunction((c) => (localStorage.getItem("outpost.save") || "")
                                         .includes(`\nCASH f ${c}.0\n`), cash);
   await page.reload();
-  await page.waitForFunction(() => window.Module && Module._outpost_text &&
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
                                    Module.ccall("outpost_game_time", "number") > 0.2);
   assert.equal(await text(page, "SECURITY_GUARD_LVL_TEXT"), "LVL: 1");
   assert.equal(await text(page, "CASH_TEXT"), cash);

@@ -548,7 +548,7 @@ TEST_F(SceneLoaderTest, PartFilesStandInTheirPlaceAndNameThemselvesInProblems) {
   LoadResult missing = Load(R"({ "objects": [ { "include": "parts/none.json" } ] })");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.problems[0].ToString(),
-            "scene.json: /objects/0/include: cannot read the part parts/none.json");
+            "scene.json: /objects/0/include: cannot read the part parts/none.json: no such file");
 }
 
 }  // namespace

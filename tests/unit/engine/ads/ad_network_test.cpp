@@ -323,18 +323,25 @@ TEST(AdConfigTest, TheFileAndTheVariableAreCheckedWhole) {
        "1234",
        {"OUTPOST_AD_APP_KEY: the application key must be 9 lowercase hexadecimal digits, got "
         "\"1234\""}},
+      {"a variable with line breaks, shown on one line",
+       R"({ "app_key": "00ff00ff0" })",
+       "12\r\n34\t\"\x01",
+       {"OUTPOST_AD_APP_KEY: the application key must be 9 lowercase hexadecimal digits, got "
+        "\"12\\r\\n34\\t\\\"\\x01\""}},
       {"every fault at once",
        R"({ "app_key": "00ff00ff0", "banner": true,
             "interstitial": { "fill": 2, "seconds": 0, "load_seconds": -1, "lenght": 1 },
-            "rewarded": { "available": "yes", "seconds": "30" } })",
+            "rewarded": { "available": "yes", "seconds": "30", "avaliable": true } })",
        nullptr,
        {"ads.json: /banner: unknown key \"banner\" (known: app_key, interstitial, rewarded)",
         "ads.json: /interstitial/lenght: unknown key \"lenght\" (known: load_seconds, fill, "
         "seconds)",
         "ads.json: /interstitial/load_seconds: expected a number of seconds, 0 or more",
         "ads.json: /interstitial/fill: expected a share from 0 to 1",
-        "ads.json: /rewarded/available: expected true or false",
-        "ads.json: /rewarded/seconds: expected a number"}},
+        "ads.json: /rewarded/avaliable: unknown key \"avaliable\"; did you mean \"available\"? "
+        "(known: available, seconds)",
+        "ads.json: /rewarded/available: expected true or false, got a string",
+        "ads.json: /rewarded/seconds: expected a number, got a string"}},
       {"not JSON",
        "{ \"app_key\": }",
        nullptr,

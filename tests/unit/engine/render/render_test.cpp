@@ -7,6 +7,7 @@
 
 #include "engine/render/overlays.h"
 #include "engine/render/text_layout.h"
+#include "engine/render/text_widths.h"
 
 namespace outpost::engine::render {
 namespace {
@@ -236,6 +237,82 @@ TEST_F(RenderTest, DamageIsOnlyWhatChangedSinceTheLastPicture) {
   EXPECT_FALSE(damage.Update(list, whole).Empty());
   damage.Invalidate();
   ExpectRect(damage.Update(list, whole), whole, "a lost picture is drawn whole");
+}
+
+TEST_F(RenderTest, OnlyAChangeAPixelCanShowIsDamage) {
+  scene.canvas_width = 200;
+  // A third of a pixel per canvas unit less than whole, as on a phone: nothing lands on a
+  // whole pixel by itself.
+  const Viewport v = Viewport::Fit(200, 200, 300, 300);
+  const Rect whole{0, 0, 300, 300};
+  Node& bar = AddShape(scene, "BAR", nullptr, {10, 50, 100, 10});
+  bar.image()->SetFill(0.5f);  // filled to 15 + 75 = 90 on the target
+  Node& mover = AddShape(scene, "MOVER", nullptr, {10, 100, 20, 20});
+  AddLabel(scene, "SIGN", &mover, {0, 0, 20, 20}, "ab", 10);
+  Damage damage;
+  list.Build(scene, v, metrics);
+  damage.Update(list, whole);
+
+  struct Case {
+    const char* what;
+    float fill;
+    float mover_x;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"the bar filling by a tenth of a pixel", 0.5f + 0.1f / 150, 10, false},
+      {"and by a third, still short of the next pixel's half", 0.5f + 0.4f / 150, 10, false},
+      {"the bar's end passing a pixel's half", 0.5f + 0.6f / 150, 10, true},
+      {"a clip moving a quarter of a pixel", 0.5f + 0.6f / 150, 10 + 0.25f / 1.5f, false},
+      {"and on past the half", 0.5f + 0.6f / 150, 10 + 0.55f / 1.5f, true},
+      {"a whole pixel back", 0.5f + 0.6f / 150, 10 - 0.45f / 1.5f, true},
+      {"a bar emptying by a pixel", 0.5f - 1.0f / 150, 10 - 0.45f / 1.5f, true},
+  };
+  for (const Case& c : cases) {
+    bar.image()->SetFill(c.fill);
+    mover.x = c.mover_x;
+    list.Build(scene, v, metrics);
+    const Rect area = damage.Update(list, whole);
+    EXPECT_EQ(!area.Empty(), c.damaged) << c.what;
+    if (c.damaged) {
+      EXPECT_LT(area.w * area.h, 300 * 300 / 8) << c.what << ": only its part";
+    }
+  }
+  // What painters draw is on whole pixels too, so the pictures that damage calls the same are.
+  const Rect filled = OnPixels(Only(list, "BAR").clip);
+  EXPECT_EQ(filled.x + filled.w, 89);
+  ExpectRect(OnPixels({10.4f, 9.6f, 20.2f, 0.3f}), {10, 10, 21, 0}, "edges to the nearest pixel");
+}
+
+TEST(TextWidths, RemembersByTextSizeAndWeightWithinItsBound) {
+  TextWidths widths(8);
+  EXPECT_EQ(widths.Find("12.3K $", 20, false), nullptr);
+  widths.Remember("12.3K $", 20, false, 70);
+  widths.Remember("12.3K $", 20, true, 75);
+  widths.Remember("12.3K $", 24, false, 84);
+  ASSERT_NE(widths.Find("12.3K $", 20, false), nullptr);
+  EXPECT_EQ(*widths.Find("12.3K $", 20, false), 70);
+  EXPECT_EQ(*widths.Find("12.3K $", 20, true), 75);
+  EXPECT_EQ(*widths.Find("12.3K $", 24, false), 84);
+  EXPECT_EQ(widths.Find("12.4K $", 20, false), nullptr);
+  widths.Remember("12.3K $", 20, false, 71);  // measured again: the newer width
+  EXPECT_EQ(*widths.Find("12.3K $", 20, false), 71);
+
+  // A readout ticking for a day: the cache stays its size, and what is in use stays in it.
+  const std::string kept = "a text in use every frame, longer than a short string's buffer";
+  widths.Remember(kept, 20, false, 1);
+  int lost = 0;
+  for (int i = 0; i < 10000; ++i) {
+    widths.Remember(std::to_string(i) + " $", 20, false, static_cast<float>(i));
+    EXPECT_EQ(*widths.Find(std::to_string(i) + " $", 20, false), static_cast<float>(i));
+    lost += widths.Find(kept, 20, false) == nullptr;
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(widths.capacity(), 8u);
+  int found = 0;
+  for (int i = 0; i < 10000; ++i)
+    found += widths.Find(std::to_string(i) + " $", 20, false) != nullptr;
+  EXPECT_LE(found, 8);
 }
 
 TEST(WrapText, BreaksAtSpacesAndKeepsLongWordsWhole) {

@@ -529,5 +529,41 @@ TEST_F(ShopTest, TheFirstFrameAfterARestartShowsEveryItemInItsFinalLook) {
   }
 }
 
+TEST_F(ShopTest, ReadoutsAreWrittenEveryFrameFromTheItemsFields) {
+  Start();
+  ShopItem& item = Item("HELICOPTER");
+  engine::Label& cost_text = *Object("HELICOPTER_COST_TEXT").label();
+  engine::Label& level_text = *Object("HELICOPTER_LVL_TEXT").label();
+  item.COST = 12345;
+  rig_->Frame();
+  // Written over between frames: the next frame puts every readout back, price unchanged.
+  item.COST_STRING = "x";
+  item.LVL_STRING = "y";
+  cost_text.SetText("z");
+  level_text.SetText("w");
+  rig_->Frame();
+  EXPECT_EQ(cost_text.text(), "12.3K $");
+  EXPECT_EQ(item.COST_STRING, "12.345");
+  EXPECT_EQ(level_text.text(), "LVL: 0");
+  EXPECT_EQ(item.LVL_STRING, "0");
+  // NaN leaves the price's readouts as they were; the same price as before it shows again.
+  item.COST = kNaN;
+  item.COST_STRING = "kept";
+  rig_->Frame();
+  EXPECT_EQ(item.COST_STRING, "kept");
+  EXPECT_EQ(cost_text.text(), "12.3K $");
+  item.COST = 12345;
+  rig_->Frame();
+  EXPECT_EQ(item.COST_STRING, "12.345");
+  // A new level or price shows in the same frame.
+  item.LVL = 3;
+  item.COST = 12455;
+  rig_->Frame();
+  EXPECT_EQ(level_text.text(), "LVL: 3");
+  EXPECT_EQ(item.LVL_STRING, "3");
+  EXPECT_EQ(item.COST_STRING, "12.455");
+  EXPECT_EQ(cost_text.text(), "12.4K $");
+}
+
 }  // namespace
 }  // namespace outpost

@@ -1,0 +1,75 @@
+// Where each value of a scene was written, and the list of problems found so far. Inside a
+// template instance the place is a chain: the instance in the file, then the place inside each
+// template it expands through.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/json/json_reader.h"
+
+namespace outpost::engine::loader {
+
+using json::Json;
+
+class Loc {
+ public:
+  explicit Loc(std::string file = {}) : frames_(1) { frames_.front().file = std::move(file); }
+
+  Loc Key(std::string_view key) const;
+  Loc Index(std::size_t i) const;
+  /// Into the object of a template written in `file`.
+  Loc Into(std::string_view tmpl, const std::string& file) const;
+  /// The file the outermost place is in.
+  const std::string& file() const { return frames_.front().file; }
+  std::string ToString() const;
+
+ private:
+  struct Frame {
+    std::string tmpl;
+    std::string pointer;
+    std::string file;
+  };
+  std::vector<Frame> frames_;
+};
+
+struct Env;
+
+/// A value as the loader reads it: the JSON, where it was written, and the template parameters
+/// in force for the strings inside it. Parameters are substituted only when a value is read, so
+/// every value keeps the place it came from.
+struct View {
+  const Json* json = nullptr;
+  Loc loc;
+  const Env* env = nullptr;
+
+  const Json& operator*() const { return *json; }
+  const Json* operator->() const { return json; }
+};
+
+/// The parameters of one template instance.
+struct Env {
+  std::string tmpl;
+  std::map<std::string, View, std::less<>> params;
+};
+
+class Reports {
+ public:
+  void Report(const Loc& loc, std::string message) {
+    problems_.push_back({loc.file(), loc.ToString(), std::move(message)});
+  }
+  /// About a whole file.
+  void Report(const std::string& file, std::string message) {
+    problems_.push_back({file, "", std::move(message)});
+  }
+  std::vector<Problem>& problems() { return problems_; }
+  bool empty() const { return problems_.empty(); }
+
+ private:
+  std::vector<Problem> problems_;
+};
+
+}  // namespace outpost::engine::loader
