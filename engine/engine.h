@@ -33,8 +33,6 @@ class Engine final : public Scheduler, public FrameClock {
  public:
   /// A stall is not turned into a burst of catch-up.
   static constexpr double kMaxFrameTime = 1.0 / 3.0;
-  /// The one key that wipes the save; only developers get it.
-  static constexpr char kResetKey = 'M';
 
   Engine(Scene& scene, Registry& registry, SaveStore& store, HostDevice& device,
          EngineOptions options);

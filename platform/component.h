@@ -65,6 +65,10 @@ struct HostInfo {
   std::span<const std::string_view> clips{};
 };
 
+/// A field under its own name, so the two cannot drift apart:
+/// s.Object(OUTPOST_FIELD(TROPHY_1_1)) is s.Object("TROPHY_1_1", TROPHY_1_1).
+#define OUTPOST_FIELD(field) #field, field
+
 /// Filled by Component::Describe, in the component's declared order.
 class Schema {
  public:
@@ -166,8 +170,9 @@ class Component {
 
  protected:
   SaveStore& Store() const { return services_->store; }
-  Scheduler& Timer() const { return services_->scheduler; }
-  Device& Dev() const { return services_->device; }
+  /// The timed calls: ask for one of this component's operations after a delay.
+  Scheduler& Calls() const { return services_->scheduler; }
+  outpost::Device& Device() const { return services_->device; }
   AdService& Ads() const { return services_->ads; }
   float FrameTime() const { return services_->clock.FrameTime(); }
   UiObject* HostObject() const { return host_; }

@@ -5,6 +5,10 @@
 
 namespace outpost {
 
+/// The key that wipes the whole save (the shop's frame step asks for it); the engine lets it
+/// through in developer mode only.
+inline constexpr char kResetKey = 'M';
+
 /// Keyboard, locale and log of the device.
 class Device {
  public:

@@ -32,11 +32,11 @@ bool PlainName(std::string_view name) {
   return true;
 }
 
-class Camera {
+class ShotWriter {
  public:
-  Camera(FontSet& fonts, std::filesystem::path asset_dir, std::filesystem::path folder)
+  ShotWriter(FontSet& fonts, std::filesystem::path asset_dir, std::filesystem::path folder)
       : fonts_(fonts), asset_dir_(std::move(asset_dir)), folder_(std::move(folder)) {}
-  ~Camera() {
+  ~ShotWriter() {
     painter_.reset();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -131,7 +131,7 @@ int RunScript(const Options& options) {
     return kFailed;
   }
 
-  Camera camera(*fonts, options.scene.parent_path(), *options.shots);
+  ShotWriter writer(*fonts, options.scene.parent_path(), *options.shots);
   std::string shot_error;
   // The same defaults as outpost-sim, so a script plays the same game in both.
   sim::RunnerOptions runner_options;
@@ -141,12 +141,12 @@ int RunScript(const Options& options) {
   runner_options.dev = options.dev;
   runner_options.shot = [&](sim::Runner& runner, std::string_view name) {
     if (!shot_error.empty()) return;
-    shot_error = camera.Shoot(runner.session(), name);
+    shot_error = writer.Shoot(runner.session(), name);
     if (!shot_error.empty()) std::cerr << script.string() << ": " << shot_error << "\n";
   };
-  runner_options.made = [&](sim::Runner& runner) { camera.Made(runner.session()); };
+  runner_options.made = [&](sim::Runner& runner) { writer.Made(runner.session()); };
   runner_options.tap = [&](sim::Runner& runner, engine::Node& button) {
-    camera.Tap(runner.session(), button);
+    writer.Tap(runner.session(), button);
   };
   sim::Runner runner(runner_options, std::cout, std::cerr);
   if (int code = runner.Start()) return code;

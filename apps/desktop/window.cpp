@@ -98,17 +98,17 @@ char LetterOf(const SDL_Keysym& key) {
   return 0;
 }
 
-class Game {
+class GameWindow {
  public:
-  Game(const Options& options, app::Session& session, engine::SqliteStore& store,
-       engine::render::Notice& notice, FontSet& fonts)
+  GameWindow(const Options& options, app::Session& session, engine::SqliteStore& store,
+             engine::render::Notice& notice, FontSet& fonts)
       : options_(options),
         session_(session),
         store_(store),
         notice_(notice),
         fonts_(fonts),
         input_(session, &notice) {}
-  ~Game() {
+  ~GameWindow() {
     painter_.reset();
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -169,7 +169,7 @@ class Game {
   double last_step_ = 0;
 };
 
-bool Game::Open() {
+bool GameWindow::Open() {
   const engine::Scene& scene = session_.scene();
   int width = 450, height = 800;
   SDL_Rect usable;
@@ -211,7 +211,7 @@ bool Game::Open() {
   return true;
 }
 
-void Game::Loop() {
+void GameWindow::Loop() {
   last_step_ = Now();
   double next_due = last_step_;
   SDL_Event e;
@@ -245,12 +245,12 @@ void Game::Loop() {
   }
 }
 
-void Game::HandleQueued() {
+void GameWindow::HandleQueued() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
 }
 
-void Game::Step() {
+void GameWindow::Step() {
   const double now = Now();
   const double dt = now - last_step_;
   last_step_ = now;
@@ -259,7 +259,7 @@ void Game::Step() {
   for (int i = 0; i < time_scale_; ++i) session_.engine().Frame(dt);
 }
 
-void Game::Minimise() {
+void GameWindow::Minimise() {
   if (minimised_) return;
   minimised_ = true;
   minimised_at_ = Now();
@@ -268,7 +268,7 @@ void Game::Minimise() {
   session_.engine().SetPaused(true);
 }
 
-void Game::Resume() {
+void GameWindow::Resume() {
   if (!minimised_) return;
   minimised_ = false;
   // The ad network's clock went on meanwhile, as a phone's would; the game's did not.
@@ -278,7 +278,7 @@ void Game::Resume() {
   dirty_ = repaint_ = true;
 }
 
-void Game::Handle(const SDL_Event& e) {
+void GameWindow::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       running_ = false;
@@ -352,7 +352,7 @@ void Game::Handle(const SDL_Event& e) {
   }
 }
 
-void Game::Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py) {
+void GameWindow::Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py) {
   // From the window as it is now: a click may come before the first picture or after a resize.
   input_.SetViewport(CurrentViewport());
   bool changed = false;
@@ -366,14 +366,14 @@ void Game::Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py)
   if (changed) dirty_ = true;
 }
 
-bool Game::Changed(double now) {
+bool GameWindow::Changed(double now) {
   const bool ad_changed = AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_);
   // A last picture after the floating texts are gone clears them away.
   return dirty_ || dev_.shown() || session_.scene().revision() != drawn_revision_ || ad_changed ||
          input_.floating().Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
 }
 
-void Game::Draw(double now) {
+void GameWindow::Draw(double now) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   engine::Scene& scene = session_.scene();
@@ -424,14 +424,14 @@ void Game::Draw(double now) {
   drawn_notice_ = notice_.Showing(now);
 }
 
-float Game::PixelRatio() const {
+float GameWindow::PixelRatio() const {
   int ww = 0, wh = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   return ww > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
 }
 
-engine::render::Viewport Game::CurrentViewport() const {
+engine::render::Viewport GameWindow::CurrentViewport() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return app::GameViewport(session_, static_cast<float>(w), static_cast<float>(h));
@@ -510,7 +510,7 @@ int RunWindow(const Options& options) {
   live = session.get();
   session->engine().Start();
 
-  Game game(options, *session, *store, notice, *fonts);
+  GameWindow game(options, *session, *store, notice, *fonts);
   if (!game.Open()) return kFailed;
   game.Loop();
   return kOk;

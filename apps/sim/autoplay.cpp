@@ -13,22 +13,24 @@ namespace outpost::sim {
 namespace {
 
 constexpr double kThinkEvery = 0.5;      // a person looks around about twice a second
-constexpr double kNavigationWait = 0.4;  // the panels' lock is 0.3 s
-constexpr double kReportEvery = 600;     // balances and rates every ten minutes
+constexpr double kNavigationWait = 0.4;  // a little over the panels' lock
+static_assert(kNavigationWait > Anim::kLockSeconds);
+constexpr double kReportEvery = 600;  // balances and rates every ten minutes
 constexpr double kFirstHour = 3600;
 constexpr int kMostBuysPerVisit = 12;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// The bonus is ready every 180 s and pays 180 s of cash income; offer 2 comes every 240 s and
-// its video pays three bonuses and 240 s of research income.
-constexpr double kBonusEvery = 180;
-constexpr double kOfferEvery = 240;
+// The bonus is ready every kBonusEvery and pays as long a cash income; offer 2 comes every
+// kOfferEvery and its video pays kAdCashBonuses bonuses and as long a research income.
+constexpr double kBonusEvery = Clicker::kBonusSeconds;
+constexpr double kOfferEvery = Clicker::kAdOfferSeconds;
+constexpr double kAdCashBonuses = Clicker::kAdCashBonuses;
 // How many bonuses and videos ahead the player counts on, one by one, before averaging.
 constexpr int kLumpsAhead = 32;
 
-constexpr std::size_t kMarsStation = CatalogueIndex("MARS_STATION");
+constexpr std::size_t kMarsStation = Shop::kMarsStation;
 // The landing on Mars is the first launch that needs the station.
-constexpr int kMarsLaunch = 24;
+constexpr int kMarsLaunch = events::kMarsStationWait + 1;
 
 std::string Amount(double v) {
   char buf[32];
@@ -110,7 +112,7 @@ Autoplay::Purse Autoplay::Now() const {
 
 Autoplay::Rates Autoplay::SecondWorth() const {
   const double videos = videos_pay_ ? 1 : 0;
-  return {1 + 1 + videos * 3 * kBonusEvery / kOfferEvery, 1 + videos};
+  return {1 + 1 + videos * kAdCashBonuses * kBonusEvery / kOfferEvery, 1 + videos};
 }
 
 Autoplay::Rates Autoplay::Average(const Purse& purse) const {
@@ -142,7 +144,7 @@ double Autoplay::Until(Purse& purse, double from, double cash, double rp) const 
     t = next;
     if (bonus == next) purse.cash += purse.cash_sec * kBonusEvery;
     if (video == next) {
-      purse.cash += purse.cash_sec * 3 * kBonusEvery;
+      purse.cash += purse.cash_sec * kAdCashBonuses * kBonusEvery;
       purse.rp += purse.rp_sec * kOfferEvery;
     }
   }
@@ -318,7 +320,7 @@ void Autoplay::BeforeFrame() {
 
   // The ad offers: watch the video that pays, then put the panel away.
   const int offer = session_.components().clicker.ADS_NUMBER;
-  if (offer == 2 && Visible("ADS_2")) {
+  if (offer == Clicker::kBonusOffer && Visible("ADS_2")) {
     TapIfVisible(ButtonFor("ADS.SHOW_REWARDED"));
     videos_pay_ = engine.paused();
     if (engine.paused()) {
@@ -326,8 +328,9 @@ void Autoplay::BeforeFrame() {
       return;
     }
   }
-  if (Visible("BLACK_PANEL") && offer != 2) TapIfVisible(ButtonFor("hide BLACK_PANEL"));
-  if (options_.timer_videos && event.TIMER_STOP == 0 && event.TIMER_MIN >= 10 &&
+  if (Visible("BLACK_PANEL") && offer != Clicker::kBonusOffer)
+    TapIfVisible(ButtonFor("hide BLACK_PANEL"));
+  if (options_.timer_videos && event.TIMER_STOP == 0 && event.TIMER_MIN >= ADS::kTimerCutMinutes &&
       !Visible("BLACK_PANEL")) {
     TapIfVisible(ButtonFor("Clicker.ADS_NUMBER_1"));
     TapIfVisible(ButtonFor("ADS.SHOW_REWARDED"));

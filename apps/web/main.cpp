@@ -194,7 +194,7 @@ class PageFonts final : public render::TextMetrics {
 
 // --- the game --------------------------------------------------------------------------------
 
-struct Game {
+struct WebGame {
   LocalStorage medium;
   std::unique_ptr<engine::ItemStore> store;
   std::unique_ptr<app::Session> session;
@@ -219,7 +219,7 @@ struct Game {
   std::uint64_t redraws = 0;
 };
 
-Game* game = nullptr;
+WebGame* game = nullptr;
 
 void Draw(const render::Rect& area) {
   // The letterbox in the scene's own background, so a tall phone shows no black bars.
@@ -370,7 +370,7 @@ EMSCRIPTEN_KEEPALIVE double outpost_redraws() {
 }  // extern "C"
 
 int main() {
-  game = new Game();
+  game = new WebGame();
   char* language = js_language();
   engine::LocaleInfo locale{language, static_cast<char>(js_decimal_separator())};
   std::free(language);

@@ -29,45 +29,42 @@ constexpr AmountStyle kBonusCash{10000, "+", {" $", "K $", "M $", "B $"}};
 constexpr AmountStyle kAdBonusCash{1000, "+", {" $", "K $", "M $", "B $"}};
 constexpr AmountStyle kAdBonusRp{1000, "+", {" RP", "K RP", "M RP", "B RP"}};
 
-constexpr std::int32_t kEnglish = 1;
-constexpr std::int32_t kRussian = 2;
-
 }  // namespace
 
 void Clicker::Describe(Schema& s) {
-  s.Float("CASH", CASH);
-  s.Float("RP", RP);
-  s.Float("CASH_CLICK", CASH_CLICK);
-  s.Float("CASH_SEC", CASH_SEC);
-  s.Float("RP_SEC", RP_SEC);
-  s.Text("CASH_STRING", CASH_STRING);
-  s.Text("RP_STRING", RP_STRING);
-  s.Text("CASH_CLICK_STRING", CASH_CLICK_STRING);
-  s.Text("CASH_SEC_STRING", CASH_SEC_STRING);
-  s.Text("RP_SEC_STRING", RP_SEC_STRING);
-  s.Label("CASH_TEXT", CASH_TEXT);
-  s.Label("RP_TEXT", RP_TEXT);
-  s.Label("CASH_CLICK_TEXT", CASH_CLICK_TEXT);
-  s.Label("CASH_SEC_TEXT", CASH_SEC_TEXT);
-  s.Label("RP_SEC_TEXT", RP_SEC_TEXT);
-  s.Ref("EVENT", EVENT);
-  s.Object("BONUS_BUTTON_0", BONUS_BUTTON_0);
-  s.Object("BONUS_BUTTON_1", BONUS_BUTTON_1);
-  s.Float("BONUS_CASH", BONUS_CASH, Origin::kComponent);
-  s.Text("BONUS_CASH_STRING", BONUS_CASH_STRING);
-  s.Label("BONUS_CASH_TEXT", BONUS_CASH_TEXT);
-  s.Object("ADS_PANEL", ADS_PANEL, {.animation = true}, kAdsPanelClips);
-  s.Object("ADS_1", ADS_1);
-  s.Object("ADS_2", ADS_2);
-  s.Int("ADS_NUMBER", ADS_NUMBER);
-  s.Float("ADS_BONUS_CASH", ADS_BONUS_CASH, Origin::kComponent);
-  s.Text("ADS_BONUS_CASH_STRING", ADS_BONUS_CASH_STRING);
-  s.Label("ADS_BONUS_CASH_TEXT", ADS_BONUS_CASH_TEXT);
-  s.Float("ADS_BONUS_RP", ADS_BONUS_RP, Origin::kComponent);
-  s.Text("ADS_BONUS_RP_STRING", ADS_BONUS_RP_STRING);
-  s.Label("ADS_BONUS_RP_TEXT", ADS_BONUS_RP_TEXT);
-  s.Object("BLACK_PANEL", BLACK_PANEL);
-  s.Ref("LANGUAGE", LANGUAGE);
+  s.Float(OUTPOST_FIELD(CASH));
+  s.Float(OUTPOST_FIELD(RP));
+  s.Float(OUTPOST_FIELD(CASH_CLICK));
+  s.Float(OUTPOST_FIELD(CASH_SEC));
+  s.Float(OUTPOST_FIELD(RP_SEC));
+  s.Text(OUTPOST_FIELD(CASH_STRING));
+  s.Text(OUTPOST_FIELD(RP_STRING));
+  s.Text(OUTPOST_FIELD(CASH_CLICK_STRING));
+  s.Text(OUTPOST_FIELD(CASH_SEC_STRING));
+  s.Text(OUTPOST_FIELD(RP_SEC_STRING));
+  s.Label(OUTPOST_FIELD(CASH_TEXT));
+  s.Label(OUTPOST_FIELD(RP_TEXT));
+  s.Label(OUTPOST_FIELD(CASH_CLICK_TEXT));
+  s.Label(OUTPOST_FIELD(CASH_SEC_TEXT));
+  s.Label(OUTPOST_FIELD(RP_SEC_TEXT));
+  s.Ref(OUTPOST_FIELD(EVENT));
+  s.Object(OUTPOST_FIELD(BONUS_BUTTON_0));
+  s.Object(OUTPOST_FIELD(BONUS_BUTTON_1));
+  s.Float(OUTPOST_FIELD(BONUS_CASH), Origin::kComponent);
+  s.Text(OUTPOST_FIELD(BONUS_CASH_STRING));
+  s.Label(OUTPOST_FIELD(BONUS_CASH_TEXT));
+  s.Object(OUTPOST_FIELD(ADS_PANEL), {.animation = true}, kAdsPanelClips);
+  s.Object(OUTPOST_FIELD(ADS_1));
+  s.Object(OUTPOST_FIELD(ADS_2));
+  s.Int(OUTPOST_FIELD(ADS_NUMBER));
+  s.Float(OUTPOST_FIELD(ADS_BONUS_CASH), Origin::kComponent);
+  s.Text(OUTPOST_FIELD(ADS_BONUS_CASH_STRING));
+  s.Label(OUTPOST_FIELD(ADS_BONUS_CASH_TEXT));
+  s.Float(OUTPOST_FIELD(ADS_BONUS_RP), Origin::kComponent);
+  s.Text(OUTPOST_FIELD(ADS_BONUS_RP_STRING));
+  s.Label(OUTPOST_FIELD(ADS_BONUS_RP_TEXT));
+  s.Object(OUTPOST_FIELD(BLACK_PANEL));
+  s.Ref(OUTPOST_FIELD(LANGUAGE));
 
   s.Op<&Clicker::CLICK>("CLICK");
   s.Op<&Clicker::REVENUE_SEC>("REVENUE_SEC");
@@ -87,13 +84,15 @@ void Clicker::Start() {
   save::Restore(store, "CASH_SEC", CASH_SEC);
   save::Restore(store, "RP_SEC", RP_SEC);
 
-  Timer().CallRepeating(*this, "ADS_NUMBER_2", 240, 240);
-  Timer().CallRepeating(*this, "BONUS_BUTTON", 180, 180);
-  Timer().CallRepeating(*this, "REVENUE_SEC", 1, 1);
-  Timer().CallRepeating(*this, "SAVE", 1, 1);
+  Calls().CallRepeating(*this, "ADS_NUMBER_2", kAdOfferSeconds, kAdOfferSeconds);
+  Calls().CallRepeating(*this, "BONUS_BUTTON", kBonusSeconds, kBonusSeconds);
+  Calls().CallRepeating(*this, "REVENUE_SEC", 1, 1);
+  Calls().CallRepeating(*this, "SAVE", 1, 1);
 }
 
-void Clicker::CLICK() { CASH = CASH + CASH_CLICK; }
+void Clicker::CLICK() {
+  CASH = CASH + CASH_CLICK;
+}
 
 void Clicker::REVENUE_SEC() {
   CASH = CASH + CASH_SEC;
@@ -118,15 +117,17 @@ void Clicker::BONUS_BUTTON() {
   BONUS_BUTTON_0->SetActive(true);
 }
 
-void Clicker::BONUS() { CASH = CASH + BONUS_CASH; }
+void Clicker::BONUS() {
+  CASH = CASH + BONUS_CASH;
+}
 
 void Clicker::ADS_NUMBER_1() {
-  ADS_NUMBER = 1;
+  ADS_NUMBER = kTimerOffer;
   ADS_PANEL->Animation()->Play(kAdsPanelIn);
 }
 
 void Clicker::ADS_NUMBER_2() {
-  ADS_NUMBER = 2;
+  ADS_NUMBER = kBonusOffer;
   ADS_PANEL->Animation()->Play(kAdsPanelIn);
   BLACK_PANEL->SetActive(true);
 }
@@ -142,41 +143,41 @@ void Clicker::Step() {
 }
 
 void Clicker::Readouts() {
-  const char sep = Dev().DecimalSeparator();
+  const char sep = Device().DecimalSeparator();
   AmountFormat(CASH, *CASH_TEXT, CASH_STRING, kBalance, sep);
   AmountFormat(RP, *RP_TEXT, RP_STRING, kBalance, sep);
   // The language is read afresh at every test, so a switch shows in the next frame.
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[0], sep);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[1], sep);
   }
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[0], sep);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[1], sep);
   }
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[0], sep);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[1], sep);
   }
 }
 
 void Clicker::Offers() {
-  const char sep = Dev().DecimalSeparator();
-  BONUS_CASH = CASH_SEC * 180.0f;
+  const char sep = Device().DecimalSeparator();
+  BONUS_CASH = CASH_SEC * kBonusSeconds;
   AmountFormat(BONUS_CASH, *BONUS_CASH_TEXT, BONUS_CASH_STRING, kBonusCash, sep);
-  ADS_BONUS_RP = RP_SEC * 240.0f;
-  ADS_BONUS_CASH = BONUS_CASH * 3.0f;
-  if (ADS_NUMBER == 1) {
+  ADS_BONUS_RP = RP_SEC * kAdOfferSeconds;
+  ADS_BONUS_CASH = BONUS_CASH * kAdCashBonuses;
+  if (ADS_NUMBER == kTimerOffer) {
     ADS_1->SetActive(true);
     ADS_2->SetActive(false);
   }
-  if (ADS_NUMBER == 2) {
+  if (ADS_NUMBER == kBonusOffer) {
     ADS_1->SetActive(false);
     ADS_2->SetActive(true);
   }

@@ -44,13 +44,22 @@ class Clicker final : public Component {
   Event* EVENT = nullptr;
   UiObject* BONUS_BUTTON_0 = nullptr;
   UiObject* BONUS_BUTTON_1 = nullptr;
+  /// BONUS_BUTTON readies the bonus this often, and BONUS_CASH is as many seconds of CASH_SEC.
+  static constexpr float kBonusSeconds = 180;
   float BONUS_CASH = 0;
   std::string BONUS_CASH_STRING;
   TextLabel* BONUS_CASH_TEXT = nullptr;
   UiObject* ADS_PANEL = nullptr;
   UiObject* ADS_1 = nullptr;
   UiObject* ADS_2 = nullptr;
+  /// The ad offer up: a video for offer 1 cuts the event timer, one for offer 2 pays
+  /// ADS_BONUS_CASH and ADS_BONUS_RP. ADS_NUMBER_2 brings offer 2 every kAdOfferSeconds.
+  static constexpr std::int32_t kTimerOffer = 1;
+  static constexpr std::int32_t kBonusOffer = 2;
+  static constexpr float kAdOfferSeconds = 240;
   std::int32_t ADS_NUMBER = 0;
+  /// ADS_BONUS_CASH is this many bonuses; ADS_BONUS_RP is kAdOfferSeconds of RP_SEC.
+  static constexpr float kAdCashBonuses = 3;
   float ADS_BONUS_CASH = 0;
   std::string ADS_BONUS_CASH_STRING;
   TextLabel* ADS_BONUS_CASH_TEXT = nullptr;

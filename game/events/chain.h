@@ -145,6 +145,19 @@ inline constexpr std::array<ChainState, 40> kChain = {{
 
 inline constexpr std::int32_t kLastState = static_cast<std::int32_t>(kChain.size()) - 1;
 
+/// The one state that waits for the Mars station; the landing on Mars launches from the next.
+consteval std::int32_t MarsStationWait() {
+  std::int32_t found = -1;
+  for (std::size_t s = 0; s < kChain.size(); ++s) {
+    if (!kChain[s].needs_mars_station) continue;
+    if (found != -1) throw "two states wait for the Mars station";
+    found = static_cast<std::int32_t>(s);
+  }
+  if (found == -1) throw "no state waits for the Mars station";
+  return found;
+}
+inline constexpr std::int32_t kMarsStationWait = MarsStationWait();
+
 // The component leans on the shape of the chain: every state but the last is one of four phases
 // by its number modulo 4, the offer of an even state s is offer s/2 and has the kind of its tap.
 consteval bool ChainIsWellFormed() {

@@ -23,11 +23,6 @@ constexpr std::string_view kPanelIn = "EVENT_PANEL_LEFT";
 constexpr std::string_view kPanelOut = "EVENT_PANEL_RIGHT";
 constexpr std::string_view kPanelClips[] = {kPanelIn, kPanelOut};
 
-constexpr std::size_t kMarsStation = CatalogueIndex("MARS_STATION");
-
-constexpr std::int32_t kEnglish = 1;
-constexpr std::int32_t kRussian = 2;
-
 constexpr float kSecondsOnReset = 59;
 
 // The offers' operation names, built once and kept: the schema and the scheduler hold views.
@@ -116,62 +111,62 @@ constexpr RevenueText kRevenueTexts[] = {
 }  // namespace
 
 void Event::Describe(Schema& s) {
-  s.Ref("CLICKER", CLICKER);
-  s.Ref("SHOP", SHOP);
-  s.Object("EVENT_PANEL", EVENT_PANEL, {.animation = true}, kPanelClips);
+  s.Ref(OUTPOST_FIELD(CLICKER));
+  s.Ref(OUTPOST_FIELD(SHOP));
+  s.Object(OUTPOST_FIELD(EVENT_PANEL), {.animation = true}, kPanelClips);
   DescribeOffers(s, 0);
-  s.Object("TROPHY_0_1", TROPHY_0_1);
-  s.Object("TROPHY_0_2", TROPHY_0_2);
-  s.Object("TROPHY_0_LOCKED", TROPHY_0_LOCKED);
-  s.Label("SCP_173_REVENUE_TEXT", SCP_173_REVENUE_TEXT);
+  s.Object(OUTPOST_FIELD(TROPHY_0_1));
+  s.Object(OUTPOST_FIELD(TROPHY_0_2));
+  s.Object(OUTPOST_FIELD(TROPHY_0_LOCKED));
+  s.Label(OUTPOST_FIELD(SCP_173_REVENUE_TEXT));
   DescribeOffers(s, 1);
-  s.Object("TROPHY_1_1", TROPHY_1_1);
-  s.Object("TROPHY_1_2", TROPHY_1_2);
-  s.Object("TROPHY_1_LOCKED", TROPHY_1_LOCKED);
-  s.Object("TROPHY_1_LOCKED_PANEL", TROPHY_1_LOCKED_PANEL);
-  s.Label("RAID_REVENUE_TEXT", RAID_REVENUE_TEXT);
+  s.Object(OUTPOST_FIELD(TROPHY_1_1));
+  s.Object(OUTPOST_FIELD(TROPHY_1_2));
+  s.Object(OUTPOST_FIELD(TROPHY_1_LOCKED));
+  s.Object(OUTPOST_FIELD(TROPHY_1_LOCKED_PANEL));
+  s.Label(OUTPOST_FIELD(RAID_REVENUE_TEXT));
   DescribeOffers(s, 2);
-  s.Object("TROPHY_2_1", TROPHY_2_1);
-  s.Object("TROPHY_2_2", TROPHY_2_2);
-  s.Object("TROPHY_2_LOCKED", TROPHY_2_LOCKED);
-  s.Object("TROPHY_2_LOCKED_PANEL", TROPHY_2_LOCKED_PANEL);
-  s.Label("UFO_CRASH_REVENUE_TEXT", UFO_CRASH_REVENUE_TEXT);
+  s.Object(OUTPOST_FIELD(TROPHY_2_1));
+  s.Object(OUTPOST_FIELD(TROPHY_2_2));
+  s.Object(OUTPOST_FIELD(TROPHY_2_LOCKED));
+  s.Object(OUTPOST_FIELD(TROPHY_2_LOCKED_PANEL));
+  s.Label(OUTPOST_FIELD(UFO_CRASH_REVENUE_TEXT));
   DescribeOffers(s, 3);
-  s.Object("TROPHY_3", TROPHY_3);
-  s.Object("TROPHY_3_LOCKED", TROPHY_3_LOCKED);
-  s.Object("TROPHY_3_LOCKED_PANEL", TROPHY_3_LOCKED_PANEL);
-  s.Label("SCP_096_REVENUE_TEXT", SCP_096_REVENUE_TEXT);
+  s.Object(OUTPOST_FIELD(TROPHY_3));
+  s.Object(OUTPOST_FIELD(TROPHY_3_LOCKED));
+  s.Object(OUTPOST_FIELD(TROPHY_3_LOCKED_PANEL));
+  s.Label(OUTPOST_FIELD(SCP_096_REVENUE_TEXT));
   DescribeOffers(s, 4);
-  s.Object("TROPHY_4_1", TROPHY_4_1);
-  s.Object("TROPHY_4_2", TROPHY_4_2);
-  s.Object("TROPHY_4_LOCKED", TROPHY_4_LOCKED);
-  s.Object("TROPHY_4_LOCKED_PANEL", TROPHY_4_LOCKED_PANEL);
-  s.Label("LANDING_ON_MARS_REVENUE_TEXT", LANDING_ON_MARS_REVENUE_TEXT);
+  s.Object(OUTPOST_FIELD(TROPHY_4_1));
+  s.Object(OUTPOST_FIELD(TROPHY_4_2));
+  s.Object(OUTPOST_FIELD(TROPHY_4_LOCKED));
+  s.Object(OUTPOST_FIELD(TROPHY_4_LOCKED_PANEL));
+  s.Label(OUTPOST_FIELD(LANDING_ON_MARS_REVENUE_TEXT));
   DescribeOffers(s, 5);
-  s.Object("TROPHY_5_1", TROPHY_5_1);
-  s.Object("TROPHY_5_2", TROPHY_5_2);
-  s.Object("TROPHY_5_LOCKED", TROPHY_5_LOCKED);
-  s.Object("TROPHY_5_LOCKED_PANEL", TROPHY_5_LOCKED_PANEL);
-  s.Label("DINO_PLANET_REVENUE_TEXT", DINO_PLANET_REVENUE_TEXT);
-  s.Label("SCP_666_REVENUE_TEXT", SCP_666_REVENUE_TEXT);
-  s.Object("OK_BUTTON_1", OK_BUTTON_1);
-  s.Object("OK_BUTTON_2", OK_BUTTON_2);
-  s.Object("EVENT_BUTTON_1", EVENT_BUTTON_1);
-  s.Object("EVENT_BUTTON_2", EVENT_BUTTON_2);
-  s.Object("PROGRESSBAR_PANEL", PROGRESSBAR_PANEL);
-  s.Image("PROGRESSBAR", PROGRESSBAR);
-  s.Label("TIMER_EVENT_TEXT", TIMER_EVENT_TEXT);
-  s.Text("TIMER_STRING", TIMER_STRING);
-  s.Int("TIMER_EVENT_FAST", TIMER_EVENT_FAST);
-  s.Float("TIMER_EVENT", TIMER_EVENT);
-  s.Int("TIMER_MIN", TIMER_MIN);
-  s.Float("TIMER_SEC", TIMER_SEC);
-  s.Int("TIMER_STOP", TIMER_STOP);
-  s.Bool("EVENT_BOOL", EVENT_BOOL, Origin::kComponent);
-  s.Int("EVENT", EVENT);
-  s.Object("ADS_BUTTON_0", ADS_BUTTON_0);
-  s.Object("ADS_BUTTON_1", ADS_BUTTON_1);
-  s.Ref("LANGUAGE", LANGUAGE);
+  s.Object(OUTPOST_FIELD(TROPHY_5_1));
+  s.Object(OUTPOST_FIELD(TROPHY_5_2));
+  s.Object(OUTPOST_FIELD(TROPHY_5_LOCKED));
+  s.Object(OUTPOST_FIELD(TROPHY_5_LOCKED_PANEL));
+  s.Label(OUTPOST_FIELD(DINO_PLANET_REVENUE_TEXT));
+  s.Label(OUTPOST_FIELD(SCP_666_REVENUE_TEXT));
+  s.Object(OUTPOST_FIELD(OK_BUTTON_1));
+  s.Object(OUTPOST_FIELD(OK_BUTTON_2));
+  s.Object(OUTPOST_FIELD(EVENT_BUTTON_1));
+  s.Object(OUTPOST_FIELD(EVENT_BUTTON_2));
+  s.Object(OUTPOST_FIELD(PROGRESSBAR_PANEL));
+  s.Image(OUTPOST_FIELD(PROGRESSBAR));
+  s.Label(OUTPOST_FIELD(TIMER_EVENT_TEXT));
+  s.Text(OUTPOST_FIELD(TIMER_STRING));
+  s.Int(OUTPOST_FIELD(TIMER_EVENT_FAST));
+  s.Float(OUTPOST_FIELD(TIMER_EVENT));
+  s.Int(OUTPOST_FIELD(TIMER_MIN));
+  s.Float(OUTPOST_FIELD(TIMER_SEC));
+  s.Int(OUTPOST_FIELD(TIMER_STOP));
+  s.Bool(OUTPOST_FIELD(EVENT_BOOL), Origin::kComponent);
+  s.Int(OUTPOST_FIELD(EVENT));
+  s.Object(OUTPOST_FIELD(ADS_BUTTON_0));
+  s.Object(OUTPOST_FIELD(ADS_BUTTON_1));
+  s.Ref(OUTPOST_FIELD(LANGUAGE));
 
   s.Op<&Event::EVENT_OK>("EVENT_OK");
   s.Op<&Event::EVENT_PANEL_LEFT>("EVENT_PANEL_LEFT");
@@ -194,7 +189,7 @@ void Event::Start() {
   const SaveStore& store = Store();
   const int first = events::OfferIndex("EVENT_0_1");
   if (EVENT == 0 && !store.HasKey("EVENT")) {
-    Timer().CallOnce(*this, OfferOpName(first, kShow), events::kFirstOfferDelay);
+    Calls().CallOnce(*this, OfferOpName(first, kShow), events::kFirstOfferDelay);
   }
   if (store.HasKey("EVENT")) OFFERS[first]->SetActive(false);
   save::Restore(store, "TIMER_EVENT_FAST", TIMER_EVENT_FAST);
@@ -240,7 +235,7 @@ void Event::Launch(const ChainState& state) {
   save::Write(store, "CASH", clicker.CASH);
   save::Write(store, "RP", clicker.RP);
   store.Save();
-  Timer().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
+  Calls().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
 }
 
 // The reward is stored with the step that paid it, so a kill cannot keep one without the other.
@@ -265,7 +260,7 @@ void Event::Collect(const ChainState& state) {
   }
   store.Save();
   EVENT_PANEL->Animation()->Play(kPanelOut);
-  Timer().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
+  Calls().CallOnce(*this, OfferOpName(state.offer, kClose), 1);
 }
 
 void Event::EVENT_PANEL_LEFT() {
@@ -364,10 +359,10 @@ void Event::ShowTimer() {
 
 void Event::RevenueTexts() {
   // Read afresh at each test, so a switch shows on the next frame.
-  if (LANGUAGE->LANGUAGE == kEnglish) {
+  if (LANGUAGE->LANGUAGE == Language::kEnglish) {
     for (const RevenueText& text : kRevenueTexts) (this->*text.label)->SetText(text.english);
   }
-  if (LANGUAGE->LANGUAGE == kRussian) {
+  if (LANGUAGE->LANGUAGE == Language::kRussian) {
     for (const RevenueText& text : kRevenueTexts) (this->*text.label)->SetText(text.russian);
   }
 }
@@ -391,7 +386,7 @@ void Event::ChainRule(std::int32_t s) {
   if (EVENT != s || TIMER_STOP != 1 || EVENT_BOOL) return;
   switch (state.frame) {
     case events::OnFrame::kAdvance:
-      if (state.needs_mars_station && SHOP->ITEMS[kMarsStation].LOCKED != 1) return;
+      if (state.needs_mars_station && SHOP->ITEMS[Shop::kMarsStation].LOCKED != 1) return;
       EVENT_BOOL = true;
       EVENT = s + 1;
       save::Write(Store(), "EVENT", EVENT);
@@ -408,7 +403,7 @@ void Event::ChainRule(std::int32_t s) {
 }
 
 void Event::ScheduleShow(int offer, float delay) {
-  Timer().CallOnce(*this, OfferOpName(offer, kShow), delay);
+  Calls().CallOnce(*this, OfferOpName(offer, kShow), delay);
 }
 
 }  // namespace outpost

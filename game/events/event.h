@@ -89,7 +89,9 @@ class Event final : public Component {
   float TIMER_EVENT = 0;
   std::int32_t TIMER_MIN = 0;
   float TIMER_SEC = 0;
+  /// 0 while the event timer runs, 1 while it is stopped; saved.
   std::int32_t TIMER_STOP = 0;
+  /// True once the current state's offer is scheduled; never saved, so a restart shows it again.
   bool EVENT_BOOL = false;
   std::int32_t EVENT = 0;
   UiObject* ADS_BUTTON_0 = nullptr;

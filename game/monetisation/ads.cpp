@@ -12,17 +12,12 @@ namespace {
 
 constexpr std::string_view kAdUnits[] = {"rewardedvideo", "interstitial", "offerwall", "banner"};
 
-constexpr std::int32_t kTimerOffer = 1;
-constexpr std::int32_t kBonusOffer = 2;
-constexpr std::int32_t kTimerCutMinutes = 10;
-constexpr float kTimerCutSeconds = 600;
-
 }  // namespace
 
 void ADS::Describe(Schema& s) {
-  s.Ref("EVENT", EVENT);
-  s.Ref("CLICKER", CLICKER);
-  s.Text("REWARDED_STATUS", REWARDED_STATUS);
+  s.Ref(OUTPOST_FIELD(EVENT));
+  s.Ref(OUTPOST_FIELD(CLICKER));
+  s.Text(OUTPOST_FIELD(REWARDED_STATUS));
 
   s.Op<&ADS::SHOW_REWARDED>("SHOW_REWARDED");
   s.Op<&ADS::LOAD_INTERSTITIAL>("LOAD_INTERSTITIAL");
@@ -35,8 +30,8 @@ void ADS::Describe(Schema& s) {
 void ADS::Start() {
   Ads().Initialise(app_key, kAdUnits);
   Ads().LoadBanner(BannerSize::kStandard, BannerPosition::kTop);
-  Timer().CallOnce(*this, "LOAD_INTERSTITIAL", 3);
-  Timer().CallRepeating(*this, "SHOW_INTERSTITIAL", 300, 300);
+  Calls().CallOnce(*this, "LOAD_INTERSTITIAL", 3);
+  Calls().CallRepeating(*this, "SHOW_INTERSTITIAL", 300, 300);
 }
 
 void ADS::Step() {
@@ -69,17 +64,17 @@ void ADS::LOAD_REWARDED() {
 }
 
 void ADS::RewardedVideoAdEndedEvent() {
-  if (CLICKER->ADS_NUMBER == kTimerOffer) {
+  if (CLICKER->ADS_NUMBER == Clicker::kTimerOffer) {
     // Minutes far below zero would wrap around; the event ends at any negative value anyway.
     constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min() + kTimerCutMinutes;
     EVENT->TIMER_MIN = (EVENT->TIMER_MIN < kLowest ? kLowest : EVENT->TIMER_MIN) - kTimerCutMinutes;
     EVENT->TIMER_EVENT = EVENT->TIMER_EVENT - kTimerCutSeconds;
     LOAD_REWARDED();
   }
-  if (CLICKER->ADS_NUMBER == kBonusOffer) {
+  if (CLICKER->ADS_NUMBER == Clicker::kBonusOffer) {
     CLICKER->CASH = CLICKER->CASH + CLICKER->ADS_BONUS_CASH;
     CLICKER->RP = CLICKER->RP + CLICKER->ADS_BONUS_RP;
-    CLICKER->ADS_NUMBER = kTimerOffer;
+    CLICKER->ADS_NUMBER = Clicker::kTimerOffer;
     LOAD_REWARDED();
   }
 }

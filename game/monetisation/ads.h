@@ -2,6 +2,7 @@
 // that pay the ad offer the economy has up when they end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ class ADS final : public Component {
   void InterstitialAdOpenedEvent();
   void LOAD_REWARDED();
   void RewardedVideoAdEndedEvent();
+
+  /// A video for the timer offer takes this much off the event's TIMER_MIN and TIMER_EVENT.
+  static constexpr std::int32_t kTimerCutMinutes = 10;
+  static constexpr float kTimerCutSeconds = 600;
 
   Event* EVENT = nullptr;
   Clicker* CLICKER = nullptr;

@@ -10,14 +10,14 @@
 namespace outpost {
 
 void Boost::Describe(Schema& s) {
-  s.Ref("CLICKER", CLICKER);
-  s.Ref("EVENT", EVENT);
-  s.Label("FINANCIAL_MANAGER_LVL_TEXT", FINANCIAL_MANAGER_LVL_TEXT);
-  s.Text("FINANCIAL_MANAGER_LVL_STRING", FINANCIAL_MANAGER_LVL_STRING);
+  s.Ref(OUTPOST_FIELD(CLICKER));
+  s.Ref(OUTPOST_FIELD(EVENT));
+  s.Label(OUTPOST_FIELD(FINANCIAL_MANAGER_LVL_TEXT));
+  s.Text(OUTPOST_FIELD(FINANCIAL_MANAGER_LVL_STRING));
   // Every game starts with the manager never run; only the store says otherwise.
-  s.Int("FINANCIAL_MANAGER_LVL", FINANCIAL_MANAGER_LVL, Origin::kComponent);
-  s.Object("FAST_TIMER_PANEL", FAST_TIMER_PANEL, {.button = true});
-  s.Object("FAST_TIMER_INDICATOR", FAST_TIMER_INDICATOR, {.image = true});
+  s.Int(OUTPOST_FIELD(FINANCIAL_MANAGER_LVL), Origin::kComponent);
+  s.Object(OUTPOST_FIELD(FAST_TIMER_PANEL), {.button = true});
+  s.Object(OUTPOST_FIELD(FAST_TIMER_INDICATOR), {.image = true});
 
   s.Op<&Boost::FINANCIAL_MANAGER>("FINANCIAL_MANAGER");
   s.Op<&Boost::FAST_TIMER>("FAST_TIMER");

@@ -74,21 +74,19 @@ constexpr std::string_view kBonusPanelRight = "BONUS_PANEL_RIGHT";
 constexpr std::string_view kHostClips[] = {kAdsPanelLeft, kAdsPanelRight, kBonusPanelLeft,
                                            kBonusPanelRight};
 
-constexpr double kLockSeconds = 0.3;
-
 }  // namespace
 
 void Anim::Describe(Schema& s) {
-  s.Object("HOME_BUTTON", HOME_BUTTON, {.button = true});
-  s.Object("HOME_PANEL", HOME_PANEL, {.animation = true}, kHomeClips);
-  s.Bool("HOME_PANEL_BOOL", HOME_PANEL_BOOL, Origin::kComponent);
-  s.Object("SHOP_BUTTON", SHOP_BUTTON, {.button = true});
-  s.Object("SHOP_PANEL", SHOP_PANEL, {.animation = true}, kShopClips);
-  s.Bool("SHOP_PANEL_BOOL", SHOP_PANEL_BOOL, Origin::kComponent);
-  s.Object("TROPHY_BUTTON", TROPHY_BUTTON, {.button = true});
-  s.Object("TROPHY_PANEL", TROPHY_PANEL, {.animation = true}, kTrophyClips);
-  s.Bool("TROPHY_PANEL_BOOL", TROPHY_PANEL_BOOL, Origin::kComponent);
-  s.Bool("TIMER_BOOL", TIMER_BOOL, Origin::kComponent);
+  s.Object(OUTPOST_FIELD(HOME_BUTTON), {.button = true});
+  s.Object(OUTPOST_FIELD(HOME_PANEL), {.animation = true}, kHomeClips);
+  s.Bool(OUTPOST_FIELD(HOME_PANEL_BOOL), Origin::kComponent);
+  s.Object(OUTPOST_FIELD(SHOP_BUTTON), {.button = true});
+  s.Object(OUTPOST_FIELD(SHOP_PANEL), {.animation = true}, kShopClips);
+  s.Bool(OUTPOST_FIELD(SHOP_PANEL_BOOL), Origin::kComponent);
+  s.Object(OUTPOST_FIELD(TROPHY_BUTTON), {.button = true});
+  s.Object(OUTPOST_FIELD(TROPHY_PANEL), {.animation = true}, kTrophyClips);
+  s.Bool(OUTPOST_FIELD(TROPHY_PANEL_BOOL), Origin::kComponent);
+  s.Bool(OUTPOST_FIELD(TIMER_BOOL), Origin::kComponent);
   s.Host({.required = true, .clips = kHostClips});
 
   s.Op<&Anim::HOME_PANEL_TRUE>("HOME_PANEL_TRUE");
@@ -143,7 +141,7 @@ void Anim::BONUS_PANEL_RIGHT() {
 void Anim::Step() {
   if (!TIMER_BOOL) return;
   SetButtons(false);
-  Timer().CallOnce(*this, "TIMER_FALSE", kLockSeconds);
+  Calls().CallOnce(*this, "TIMER_FALSE", kLockSeconds);
 }
 
 void Anim::TIMER_FALSE() {

@@ -34,6 +34,9 @@ class Anim final : public Component {
   UiObject* TROPHY_BUTTON = nullptr;
   UiObject* TROPHY_PANEL = nullptr;
   bool TROPHY_PANEL_BOOL = false;
+  /// The navigation lock: set by a move, it switches the three buttons off until TIMER_FALSE,
+  /// asked for kLockSeconds later in every frame while it is set.
+  static constexpr double kLockSeconds = 0.3;
   bool TIMER_BOOL = false;
 
  private:

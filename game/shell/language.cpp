@@ -8,9 +8,6 @@ namespace outpost {
 
 namespace {
 
-constexpr std::int32_t kEnglish = 1;
-constexpr std::int32_t kRussian = 2;
-
 // Every English name carries its "_EN" last but for a "_<digit>" ending, so the twin's name is
 // never in doubt.
 consteval bool TwinsAreWellNamed() {
@@ -50,9 +47,9 @@ bool IsRussian(std::string_view tag) {
 }  // namespace
 
 void Language::Describe(Schema& s) {
-  s.Int("LANGUAGE", LANGUAGE, Origin::kComponent);
-  s.Object("ENGLISH_INDICATOR", ENGLISH_INDICATOR);
-  s.Object("RUSSIAN_INDICATOR", RUSSIAN_INDICATOR);
+  s.Int(OUTPOST_FIELD(LANGUAGE), Origin::kComponent);
+  s.Object(OUTPOST_FIELD(ENGLISH_INDICATOR));
+  s.Object(OUTPOST_FIELD(RUSSIAN_INDICATOR));
   for (std::size_t i = 0; i < kEnglishLabels.size(); ++i) s.Object(kEnglishLabels[i], EN_LABELS[i]);
   const auto& russian = RussianLabels();
   for (std::size_t i = 0; i < russian.size(); ++i) s.Object(russian[i], RU_LABELS[i]);
@@ -66,8 +63,8 @@ void Language::Start() {
     LANGUAGE = Store().GetInt("LANGUAGE");
     return;
   }
-  const bool russian = IsRussian(Dev().SystemLanguage());
-  Dev().DebugLog(russian ? "This system is in Russian" : "This system is not in Russian");
+  const bool russian = IsRussian(Device().SystemLanguage());
+  Device().DebugLog(russian ? "This system is in Russian" : "This system is not in Russian");
   Choose(russian ? kRussian : kEnglish);
 }
 

@@ -116,7 +116,9 @@ class Language final : public Component {
   void ENGLISH();
   void RUSSIAN();
 
-  /// 1 English, 2 Russian; any other value applies no language.
+  /// kEnglish or kRussian; any other value applies no language.
+  static constexpr std::int32_t kEnglish = 1;
+  static constexpr std::int32_t kRussian = 2;
   std::int32_t LANGUAGE = 0;
   UiObject* ENGLISH_INDICATOR = nullptr;
   UiObject* RUSSIAN_INDICATOR = nullptr;

@@ -85,7 +85,7 @@ bool HasCover(ItemKind kind) {
 }  // namespace
 
 void Shop::Describe(Schema& s) {
-  s.Ref("CLICKER", CLICKER);
+  s.Ref(OUTPOST_FIELD(CLICKER));
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     const ItemKind kind = kCatalogue[i].kind;
     ShopItem& item = ITEMS[i];
@@ -203,8 +203,8 @@ void Shop::Gain(const shop::Gains& gains) {
 
 void Shop::Step() {
   // The debug reset; the engine lets the key through in developer mode only.
-  if (Dev().KeyWentDown('M')) Store().DeleteAll();
-  const char separator = Dev().DecimalSeparator();
+  if (Device().KeyWentDown(kResetKey)) Store().DeleteAll();
+  const char separator = Device().DecimalSeparator();
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     if (shop::IsUpgrade(kCatalogue[i].kind)) {
       ShowUpgrade(i, separator);

@@ -24,6 +24,8 @@ struct ShopItem {
   TextLabel* COST_TEXT = nullptr;
   UiObject* LOCKED_PANEL = nullptr;
   UiObject* INDICATOR = nullptr;
+  /// Progress, only upwards: a locked upgrade 0 locked, 1 unlocked; a research 0 not bought,
+  /// 1 bought; a two-step research 0 locked, 1 unlocked with RP, 2 bought. Open upgrades: unused.
   std::int32_t LOCKED = 0;
 };
 
@@ -49,6 +51,8 @@ class Shop final : public Component {
   Clicker* CLICKER = nullptr;
   /// In catalogue order.
   std::array<ShopItem, shop::kCatalogue.size()> ITEMS{};
+  /// The item whose unlock the event chain waits for before the landing on Mars.
+  static constexpr std::size_t kMarsStation = CatalogueIndex("MARS_STATION");
 
  private:
   void Unlock(std::size_t index);

@@ -25,15 +25,15 @@ class Probe final : public Component {
   void Start() override { trace_.push_back("start"); }
   void Step() override {
     trace_.push_back("step");
-    if (key_seen_ != nullptr) *key_seen_ = Dev().KeyWentDown('M');
+    if (key_seen_ != nullptr) *key_seen_ = Device().KeyWentDown(kResetKey);
   }
   void OnPause(bool paused) override { trace_.push_back(paused ? "pause" : "resume"); }
   void A() { trace_.push_back("A"); }
   void B() { trace_.push_back("B"); }
   void Item(int i) { trace_.push_back("item" + std::to_string(i)); }
-  void Schedule(std::string_view op, double delay) { Timer().CallOnce(*this, op, delay); }
+  void Schedule(std::string_view op, double delay) { Calls().CallOnce(*this, op, delay); }
   void Repeat(std::string_view op, double first, double period) {
-    Timer().CallRepeating(*this, op, first, period);
+    Calls().CallRepeating(*this, op, first, period);
   }
   bool* key_seen_ = nullptr;
 
@@ -111,8 +111,8 @@ TEST_F(EngineTest, ResetKeyReachesTheGameOnlyInDeveloperMode) {
     Engine& engine = Make({.dev_mode = dev});
     bool seen = false;
     probe_.key_seen_ = &seen;
-    engine.KeyDown('M');
-    EXPECT_FALSE(device_.KeyWentDown('M'));  // not before the next frame
+    engine.KeyDown(kResetKey);
+    EXPECT_FALSE(device_.KeyWentDown(kResetKey));  // not before the next frame
     engine.Frame(0.1);
     EXPECT_EQ(seen, dev);
     engine.Frame(0.1);

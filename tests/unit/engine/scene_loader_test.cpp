@@ -20,7 +20,7 @@ class Event final : public Component {
  public:
   static constexpr std::string_view kTypeName = "Event";
   std::string_view TypeName() const override { return kTypeName; }
-  void Describe(Schema& schema) override { schema.Int("LEVEL", LEVEL); }
+  void Describe(Schema& schema) override { schema.Int(OUTPOST_FIELD(LEVEL)); }
 
   std::int32_t LEVEL = -1;
 };
@@ -33,16 +33,16 @@ class Clicker final : public Component {
   static constexpr std::string_view kTypeName = "Clicker";
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(Schema& schema) override {
-    schema.Int("CASH", CASH);
-    schema.Float("RATE", RATE);
-    schema.Bool("FAST", FAST);
-    schema.Bool("READY", READY, Origin::kComponent);
-    schema.Text("CASH_LINE", CASH_LINE);
-    schema.Object("PANEL", PANEL, {}, kPanelClips);
-    schema.Object("BUY", BUY, Needs{.button = true});
-    schema.Label("CASH_TEXT", CASH_TEXT);
-    schema.Image("BAR", BAR);
-    schema.Ref("EVENT", EVENT);
+    schema.Int(OUTPOST_FIELD(CASH));
+    schema.Float(OUTPOST_FIELD(RATE));
+    schema.Bool(OUTPOST_FIELD(FAST));
+    schema.Bool(OUTPOST_FIELD(READY), Origin::kComponent);
+    schema.Text(OUTPOST_FIELD(CASH_LINE));
+    schema.Object(OUTPOST_FIELD(PANEL), {}, kPanelClips);
+    schema.Object(OUTPOST_FIELD(BUY), Needs{.button = true});
+    schema.Label(OUTPOST_FIELD(CASH_TEXT));
+    schema.Image(OUTPOST_FIELD(BAR));
+    schema.Ref(OUTPOST_FIELD(EVENT));
     schema.Op<&Clicker::CLICK>("CLICK");
     schema.Op<&Clicker::Pick>("PICK_2", 2);
     schema.Host({.required = true, .clips = kHostClips});
@@ -541,8 +541,7 @@ TEST_F(SceneLoaderTest, PartFilesStandInTheirPlaceAndNameThemselvesInProblems) {
   EXPECT_EQ(broken.problems[0].file, "parts/home.json");
   EXPECT_EQ(broken.problems[0].path, "/objects/0/lable");
   EXPECT_EQ(broken.problems[1].file, "scene.json");
-  EXPECT_NE(broken.problems[1].message.find("already set up in parts/home.json"),
-            std::string::npos)
+  EXPECT_NE(broken.problems[1].message.find("already set up in parts/home.json"), std::string::npos)
       << broken.problems[1].message;
 
   LoadResult missing = Load(R"({ "objects": [ { "include": "parts/none.json" } ] })");

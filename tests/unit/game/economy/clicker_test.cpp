@@ -14,7 +14,9 @@ namespace {
 
 using engine::StoredValue;
 
-StoredValue F(float f) { return {StoredValue::Type::kFloat, 0, f}; }
+StoredValue F(float f) {
+  return {StoredValue::Type::kFloat, 0, f};
+}
 
 TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   Clicker clicker;
@@ -25,7 +27,7 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   clicker.CASH_SEC = 3;
   event.TIMER_MIN = 7;
   event.TIMER_STOP = 1;  // no run, so the timer keeps still
-  language.LANGUAGE = 1;
+  language.LANGUAGE = Language::kEnglish;
   Shop shop;
   testing::Rig rig({&clicker, &event, &language, &shop}, {{"CASH", F(100)}, {"RP_SEC", F(2)}});
   rig.Start();
@@ -51,7 +53,7 @@ TEST(ClickerTest, BonusAndAdBonusPayWhatTheLastFrameReckoned) {
   Clicker clicker;
   Event event;
   Language language;
-  language.LANGUAGE = 1;
+  language.LANGUAGE = Language::kEnglish;
   clicker.CASH_SEC = 10;
   clicker.RP_SEC = 3;
   Shop shop;

@@ -66,14 +66,14 @@ constexpr Rgba kLabelStart{150, 165, 200, 255};
 
 // The four components the chain works with, on a rig with the game scene's starting look: the
 // timer stopped on its normal reset values, offers and trophies hidden, locks shown.
-struct Game {
+struct ChainRig {
   Clicker clicker;
   Shop shop;
   Event event;
   Language language;
   testing::Rig rig;
 
-  explicit Game(engine::StoreContent stored = {})
+  explicit ChainRig(engine::StoreContent stored = {})
       : rig({&clicker, &shop, &event, &language}, std::move(stored)) {
     clicker.CASH_CLICK = 1;
     event.TIMER_MIN = 29;
@@ -133,7 +133,7 @@ TEST(EventTest, ALaunchNeedsBothBalancesAtLeastAtTheCostAndPaysOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.cash) + " $, " + ::testing::PrintToString(c.rp) +
                  " RP");
-    Game game;
+    ChainRig game;
     game.clicker.CASH = c.cash;
     game.clicker.RP = c.rp;
     game.event.EVENT_OK();
@@ -162,7 +162,7 @@ TEST(EventTest, OnlyEvenStatesOfTheChainAnswerATap) {
   for (std::int32_t state : {1, 3, 23, 39, 40, -1, std::numeric_limits<std::int32_t>::max(),
                              std::numeric_limits<std::int32_t>::min()}) {
     SCOPED_TRACE(state);
-    Game game;
+    ChainRig game;
     game.event.EVENT = state;
     game.event.TIMER_STOP = 0;
     game.Launch();
@@ -172,7 +172,7 @@ TEST(EventTest, OnlyEvenStatesOfTheChainAnswerATap) {
   }
   for (std::int32_t state : {40, -1, std::numeric_limits<std::int32_t>::max()}) {
     SCOPED_TRACE(state);
-    Game game({{"EVENT", I(state)}});
+    ChainRig game({{"EVENT", I(state)}});
     game.rig.Frames(3);
     EXPECT_EQ(game.event.EVENT, state);
     EXPECT_TRUE(game.EventCalls().empty());
@@ -198,7 +198,7 @@ TEST(EventTest, StartUpResumesTheChainWhereTheStoreLeftIt) {
     SCOPED_TRACE(c.stored);
     engine::StoreContent stored;
     if (c.stored >= 0) stored = {{"EVENT", I(c.stored)}, {"TIMER_STOP", I(1)}};
-    Game game(stored);
+    ChainRig game(stored);
     game.rig.Frame(kDt);
     EXPECT_EQ(game.event.EVENT, c.after_first_frame);
     const auto calls = game.EventCalls();
@@ -216,7 +216,7 @@ TEST(EventTest, StartUpResumesTheChainWhereTheStoreLeftIt) {
 }
 
 TEST(EventTest, StartUpRestoresTheTimerKeysThatAreThere) {
-  Game game(
+  ChainRig game(
       {{"TIMER_EVENT_FAST", I(1)}, {"TIMER_MIN", I(0)}, {"TIMER_STOP", I(0)}, {"EVENT", I(5)}});
   EXPECT_EQ(game.event.TIMER_EVENT_FAST, 1);
   EXPECT_EQ(game.event.TIMER_MIN, 0);
@@ -254,7 +254,7 @@ TEST(EventTest, TheTrophyPanelFollowsTheStateFromTheFirstFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    Game game({{"EVENT", I(c.state)}, {"TIMER_STOP", I(1)}});
+    ChainRig game({{"EVENT", I(c.state)}, {"TIMER_STOP", I(1)}});
     game.rig.Frame(kDt);
     for (const char* name : kTrophyObjects) {
       EXPECT_EQ(game.Active(name), c.shown.count(name) == 1) << name;
@@ -268,7 +268,7 @@ TEST(EventTest, TheTrophyPanelFollowsTheStateFromTheFirstFrame) {
 
 // While SCP-173 runs, its first trophy is locked again whatever showed it.
 TEST(EventTest, TheFirstTrophyStaysLockedDuringItsRun) {
-  Game game;
+  ChainRig game;
   game.Launch();
   game.rig.Object("TROPHY_0_1").SetActive(true);
   game.rig.Object("TROPHY_0_LOCKED").SetActive(false);
@@ -278,7 +278,7 @@ TEST(EventTest, TheFirstTrophyStaysLockedDuringItsRun) {
 }
 
 TEST(EventTimerTest, ANormalRunTakesThirtyShortMinutesAndEndsTheFrameAfterMinusOne) {
-  Game game;
+  ChainRig game;
   game.Launch();
   game.rig.Frame(kDt);
   EXPECT_EQ(game.Text(), "29:59");
@@ -354,7 +354,7 @@ TEST(EventTimerTest, OutsideChangesDuringARun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    Game game;
+    ChainRig game;
     game.Launch();
     game.FramesUntil([&] { return game.Text() == c.shown; });
     const float before = game.Fill();
@@ -370,7 +370,7 @@ TEST(EventTimerTest, OutsideChangesDuringARun) {
 
 // The boost's values survive the end of the run: every later run is a short one.
 TEST(EventTimerTest, AfterTheFastTimerActionEveryRunIsAboutAMinute) {
-  Game game;
+  ChainRig game;
   game.event.TIMER_MIN = 0;
   game.event.TIMER_EVENT = 60;
   game.event.TIMER_EVENT_FAST = 1;
@@ -387,7 +387,7 @@ TEST(EventTimerTest, AfterTheFastTimerActionEveryRunIsAboutAMinute) {
 }
 
 TEST(EventTimerTest, CutsWhileStoppedShortenTheNextRunUntilTheMinutesRunOut) {
-  Game game({{"EVENT", I(4)}, {"TIMER_STOP", I(1)}});
+  ChainRig game({{"EVENT", I(4)}, {"TIMER_STOP", I(1)}});
   game.rig.Frame(kDt);
   ASSERT_EQ(game.EventCalls().size(), 1u);
   auto cut = [&] {
@@ -414,7 +414,7 @@ TEST(EventTimerTest, CutsWhileStoppedShortenTheNextRunUntilTheMinutesRunOut) {
 }
 
 TEST(EventTimerTest, ARunStartsFromWhatACutWhileStoppedLeft) {
-  Game game;
+  ChainRig game;
   game.event.TIMER_MIN = 19;
   game.event.TIMER_EVENT = 1200;
   game.Launch();

@@ -36,7 +36,7 @@ StoredValue F(float f) {
 class MonetisationTest : public ::testing::Test {
  protected:
   MonetisationTest() {
-    language.LANGUAGE = 1;
+    language.LANGUAGE = Language::kEnglish;
     clicker.ADS_NUMBER = 1;
     // A stopped timer at its normal reset values, as a new game starts.
     event.TIMER_STOP = 1;

@@ -25,11 +25,11 @@ std::string Twin(std::string_view english) {
   return name;
 }
 
-struct Game {
+struct LanguageRig {
   Language language;
   std::unique_ptr<testing::Rig> rig;
 
-  explicit Game(std::string system_language, StoreContent stored = {}) {
+  explicit LanguageRig(std::string system_language, StoreContent stored = {}) {
     rig = std::make_unique<testing::Rig>(std::initializer_list<Component*>{&language},
                                          std::move(stored),
                                          engine::LocaleInfo{std::move(system_language), '.'});
@@ -49,7 +49,7 @@ TEST(LanguageTest, TheFirstRunTakesRussianOnlyFromARussianSystemAndStoresIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    Game run(c.tag);
+    LanguageRig run(c.tag);
     EXPECT_EQ(run.language.LANGUAGE, c.russian ? 2 : 1);
     ASSERT_EQ(run.rig->device().log().size(), 1u);
     EXPECT_EQ(run.rig->device().log()[0],
@@ -61,17 +61,17 @@ TEST(LanguageTest, TheFirstRunTakesRussianOnlyFromARussianSystemAndStoresIt) {
 TEST(LanguageTest, AStoredChoiceOutlivesAChangeOfSystemLanguage) {
   StoreContent stored;
   {
-    Game first("en-GB");
+    LanguageRig first("en-GB");
     stored = first.rig->store().committed();
   }
-  Game later("ru-RU", stored);
+  LanguageRig later("ru-RU", stored);
   EXPECT_EQ(later.language.LANGUAGE, 1);
   EXPECT_TRUE(later.rig->device().log().empty());
   EXPECT_EQ(later.rig->store().committed(), stored);
   EXPECT_TRUE(later.rig->store().staged().empty());
 
   // A stored value that is no language is kept, and no label is touched.
-  Game odd("en", {{"LANGUAGE", I(7)}});
+  LanguageRig odd("en", {{"LANGUAGE", I(7)}});
   EXPECT_EQ(odd.language.LANGUAGE, 7);
   odd.rig->Object("TOWER_RU").SetActive(true);
   odd.rig->Object("TOWER_EN").SetActive(false);
@@ -81,7 +81,7 @@ TEST(LanguageTest, AStoredChoiceOutlivesAChangeOfSystemLanguage) {
 }
 
 TEST(LanguageTest, TheFrameAfterASwitchShowsEveryLabelOfTheLanguageAndHidesItsTwin) {
-  Game run("en");
+  LanguageRig run("en");
   run.rig->engine().Call(run.language, "RUSSIAN");
   EXPECT_EQ(run.rig->store().committed().at("LANGUAGE"), I(2));
   run.rig->Frame();

@@ -48,7 +48,7 @@ bool Same(float a, float b) {
 class ShopTest : public ::testing::Test {
  protected:
   void Start(StoreContent stored = {}) {
-    language_.LANGUAGE = 1;
+    language_.LANGUAGE = Language::kEnglish;
     rig_ = std::make_unique<testing::Rig>(
         std::initializer_list<Component*>{&clicker_, &event_, &language_, &shop_},
         std::move(stored));
