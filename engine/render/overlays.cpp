@@ -81,9 +81,16 @@ void AdLayer::AddTo(DrawList& list, const Viewport& v, TextMetrics& metrics, con
                "AD_COUNTDOWN");
 }
 
-void Notice::Show(std::string message, double now) {
+void Notice::Show(std::string message, double now, std::function<void()> on_tap) {
   message_ = std::move(message);
   until_ = now + kShownFor;
+  on_tap_ = std::move(on_tap);
+}
+
+void Notice::Tap() {
+  std::function<void()> offer = std::move(on_tap_);
+  Hide();
+  if (offer) offer();
 }
 
 Rect Notice::Box(const Viewport& v) {
