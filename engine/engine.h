@@ -4,22 +4,16 @@
 
 #include <cstdint>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "engine/ads/ad_network.h"
 #include "engine/device.h"
+#include "engine/programming_error.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/timed_calls.h"
 
 namespace outpost::engine {
-
-/// A call by a name that the component does not have: a mistake in the game's code.
-class ProgrammingError : public std::logic_error {
- public:
-  using std::logic_error::logic_error;
-};
 
 struct EngineOptions {
   /// Lets the debug reset key reach the game.

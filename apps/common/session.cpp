@@ -9,14 +9,13 @@ namespace outpost::app {
 engine::RowCheck SavedRowCheck() {
   return [](std::string_view key, const engine::StoredValue& value) {
     const bool is_int = value.type == engine::StoredValue::Type::kInt;
-    return save::WhyUnusable(key, is_int ? save::KeyType::kInt : save::KeyType::kFloat, value.i,
-                             value.f);
+    return save::WhyUnusable(key, is_int ? SaveType::kInt : SaveType::kFloat, value.i, value.f);
   };
 }
 
-std::unique_ptr<Session> Session::Create(const SessionOptions& options, SaveStore& store,
+std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::StagedStore& store,
                                          std::vector<engine::Problem>* problems) {
-  std::unique_ptr<Session> session(new Session(options.locale));
+  std::unique_ptr<Session> session(new Session(options.locale, store));
   session->components_ = std::make_unique<GameComponents>();
   for (Component* component : session->components_->All()) session->registry_.Add(*component);
   engine::LoadResult loaded = engine::LoadScene(options.scene, session->registry_);
@@ -36,9 +35,16 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, SaveStor
   // The key is the game's build setting; the game reads no files, so it is handed over here.
   session->components_->ads.app_key = ads.config.app_key;
   session->scene_ = std::move(loaded.scene);
+  engine::HostDevice& device = session->device_;
+  store.RequireKeys(save::AllKeys(), engine_options.strict,
+                    [&device](const std::string& line) { device.DebugLog(line); });
   session->engine_ = std::make_unique<engine::Engine>(*session->scene_, session->registry_, store,
                                                       session->device_, engine_options);
   return session;
+}
+
+Session::~Session() {
+  store_.ReleaseKeys();
 }
 
 }  // namespace outpost::app

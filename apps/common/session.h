@@ -34,9 +34,13 @@ class Session {
  public:
   /// Loads the scene and the ad settings beside it (the application key from
   /// OUTPOST_AD_APP_KEY when that is set) and wires the components; does not start them. Null
-  /// with `problems` set when either is broken.
-  static std::unique_ptr<Session> Create(const SessionOptions& options, SaveStore& store,
+  /// with `problems` set when either is broken. While the session lives, the store takes writes
+  /// to the game's own keys only (strict like the engine).
+  static std::unique_ptr<Session> Create(const SessionOptions& options, engine::StagedStore& store,
                                          std::vector<engine::Problem>* problems);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   engine::Engine& engine() { return *engine_; }
   engine::HostDevice& device() { return device_; }
@@ -45,9 +49,11 @@ class Session {
   GameComponents& components() { return *components_; }
 
  private:
-  explicit Session(engine::LocaleInfo locale) : device_(std::move(locale)) {}
+  Session(engine::LocaleInfo locale, engine::StagedStore& store)
+      : device_(std::move(locale)), store_(store) {}
 
   engine::HostDevice device_;
+  engine::StagedStore& store_;
   std::unique_ptr<GameComponents> components_;
   engine::Registry registry_;
   std::unique_ptr<engine::Scene> scene_;

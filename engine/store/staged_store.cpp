@@ -1,5 +1,9 @@
 #include "engine/store/staged_store.h"
 
+#include <algorithm>
+
+#include "engine/programming_error.h"
+
 namespace outpost::engine {
 
 namespace {
@@ -36,11 +40,41 @@ float StagedStore::GetFloat(std::string_view key) const {
   return v != nullptr && v->type == StoredValue::Type::kFloat ? v->f : 0.0f;
 }
 
+void StagedStore::RequireKeys(std::span<const SaveKey> keys, bool strict, StoreLog log) {
+  required_.assign(keys.begin(), keys.end());
+  std::sort(required_.begin(), required_.end(),
+            [](const SaveKey& a, const SaveKey& b) { return a.name < b.name; });
+  strict_ = strict;
+  log_ = std::move(log);
+}
+
+void StagedStore::ReleaseKeys() {
+  required_.clear();
+  log_ = {};
+}
+
+bool StagedStore::Allowed(std::string_view key, SaveType type) {
+  if (required_.empty()) return true;
+  auto it = std::lower_bound(required_.begin(), required_.end(), key,
+                             [](const SaveKey& k, std::string_view name) { return k.name < name; });
+  const bool known = it != required_.end() && it->name == key;
+  if (known && it->type == type) return true;
+  auto name = [](SaveType t) { return t == SaveType::kInt ? "an int" : "a float"; };
+  std::string message = known ? "save key " + std::string(key) + " written as " + name(type) +
+                                    ", but it is " + name(it->type)
+                              : "no save key " + std::string(key);
+  if (strict_) throw ProgrammingError(message);
+  if (logged_.insert(message).second && log_) log_(message);
+  return false;
+}
+
 void StagedStore::SetInt(std::string_view key, std::int32_t value) {
+  if (!Allowed(key, SaveType::kInt)) return;
   Put(staged_.set, key, StoredValue{.type = StoredValue::Type::kInt, .i = value});
 }
 
 void StagedStore::SetFloat(std::string_view key, float value) {
+  if (!Allowed(key, SaveType::kFloat)) return;
   Put(staged_.set, key, StoredValue{.type = StoredValue::Type::kFloat, .f = value});
 }
 

@@ -6,9 +6,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/save_store.h"
 
@@ -33,6 +36,8 @@ struct StagedChanges {
 
 /// Where a store reports trouble the player should hear of (a save moved aside, a failed write).
 using StoreReport = std::function<void(const std::string& message)>;
+/// Where a lenient store logs a mistake in the game's code, once each.
+using StoreLog = std::function<void(const std::string& line)>;
 
 /// Why a stored value cannot be taken by the game (kept under the other type, or a value no game
 /// writes), or nothing when it can. A store treats such a row as missing when it reads the save.
@@ -54,6 +59,13 @@ class StagedStore : public SaveStore {
   /// failure of a run of failures once.
   void Save() override;
 
+  /// From now on every write must be to one of these keys, with its type (the texts must outlive
+  /// the store). Any other write is a mistake in the game's code: when `strict` it throws a
+  /// ProgrammingError, else it is refused and logged once through `log`.
+  void RequireKeys(std::span<const SaveKey> keys, bool strict, StoreLog log = {});
+  /// Lets every write through again, and forgets the log.
+  void ReleaseKeys();
+
   /// What a restart would read.
   const StoreContent& committed() const { return committed_; }
   const StagedChanges& staged() const { return staged_; }
@@ -73,8 +85,14 @@ class StagedStore : public SaveStore {
 
  private:
   const StoredValue* Live(std::string_view key) const;
+  /// False when the write is refused.
+  bool Allowed(std::string_view key, SaveType type);
 
   StoreReport report_;
+  std::vector<SaveKey> required_;  // by name; empty: every write goes through
+  bool strict_ = true;
+  StoreLog log_;
+  std::set<std::string, std::less<>> logged_;
   StoreContent committed_;
   StagedChanges staged_;
   bool failing_ = false;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,26 +12,15 @@
 
 namespace outpost::save {
 
-enum class KeyType { kInt, kFloat };
-
-struct Key {
-  std::string_view name;
-  KeyType type;
-  /// The values the game can hold under this key: an int from `lo` to `hi`; a float that is
-  /// finite and at least `lo` (no game makes a NaN or infinite amount, or a negative price).
-  double lo = -std::numeric_limits<double>::infinity();
-  double hi = std::numeric_limits<double>::infinity();
-};
-
-/// The 74 keys: the 13 outside the shop, then the shop's, item by item in catalogue order
-/// (_LVL, _COST, _LOCKED).
-std::span<const Key> AllKeys();
-const Key* FindKey(std::string_view name);
+/// The 74 keys, each with its one type: the 13 outside the shop, then the shop's, item by item in
+/// catalogue order (_LVL, _COST, _LOCKED). Every front-end's store refuses a write to any other.
+std::span<const SaveKey> AllKeys();
 
 /// Why a stored value cannot be the value of `key` (kept under the other type, or a value no game
 /// writes), or nothing when the game can take it as it is. A key outside the table is not the
 /// game's and passes untouched.
-std::optional<std::string> WhyUnusable(std::string_view key, KeyType type, std::int32_t i, float f);
+std::optional<std::string> WhyUnusable(std::string_view key, SaveType type, std::int32_t i,
+                                       float f);
 
 /// If the store has the key, copies its value into the field; a missing key leaves the field.
 void Restore(const SaveStore& store, std::string_view key, float& field);

@@ -5,6 +5,7 @@
 #include "game/economy/amount_format.h"
 #include "game/economy/clicker.h"
 #include "game/save/keys.h"
+#include "game/shop/item_fields.h"
 #include "platform/number_text.h"
 
 namespace outpost {
@@ -12,49 +13,14 @@ namespace outpost {
 namespace {
 
 using shop::ItemKind;
+using enum shop::ItemField;
+using shop::FieldName;
 using shop::kCatalogue;
 using shop::kMaxLevel;
 
 constexpr Rgba kMaxLevelColor{230, 0, 0, 255};
 constexpr AmountStyle kPrice{10000, "", {" $", "K $", "M $", "B $"}};
 constexpr std::string_view kLevelPrefix = "LVL: ";
-
-// Every item's field names (which are also its keys), built once from the catalogue and kept
-// for the life of the program: the schema, the scene and the store refer to them by view.
-enum Suffix {
-  kLvl,
-  kCost,
-  kLvlString,
-  kCostString,
-  kLvlText,
-  kCostText,
-  kLockedPanel,
-  kIndicator,
-  kLocked,
-  kSuffixCount
-};
-constexpr std::string_view kSuffixes[kSuffixCount] = {"_LVL",          "_COST",      "_LVL_STRING",
-                                                      "_COST_STRING",  "_LVL_TEXT",  "_COST_TEXT",
-                                                      "_LOCKED_PANEL", "_INDICATOR", "_LOCKED"};
-
-using NameTable = std::array<std::array<std::string, kSuffixCount>, kCatalogue.size()>;
-
-const NameTable& Names() {
-  static const NameTable names = [] {
-    NameTable table;
-    for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
-      for (int s = 0; s < kSuffixCount; ++s) {
-        table[i][s] = std::string(kCatalogue[i].name) + std::string(kSuffixes[s]);
-      }
-    }
-    return table;
-  }();
-  return names;
-}
-
-std::string_view Name(std::size_t index, Suffix suffix) {
-  return Names()[index][suffix];
-}
 
 // Start-up and the frame step go through the catalogue once, in order, and rely on it listing
 // the upgrades first, then the one-step researches, then the two-step ones.
@@ -90,16 +56,16 @@ void Shop::Describe(Schema& s) {
     const ItemKind kind = kCatalogue[i].kind;
     ShopItem& item = ITEMS[i];
     if (shop::IsUpgrade(kind)) {
-      s.Int(Name(i, kLvl), item.LVL);
-      s.Float(Name(i, kCost), item.COST);
-      s.Text(Name(i, kLvlString), item.LVL_STRING);
-      s.Text(Name(i, kCostString), item.COST_STRING);
-      s.Label(Name(i, kLvlText), item.LVL_TEXT);
-      s.Label(Name(i, kCostText), item.COST_TEXT);
+      s.Int(FieldName(i, kLvl), item.LVL);
+      s.Float(FieldName(i, kCost), item.COST);
+      s.Text(FieldName(i, kLvlString), item.LVL_STRING);
+      s.Text(FieldName(i, kCostString), item.COST_STRING);
+      s.Label(FieldName(i, kLvlText), item.LVL_TEXT);
+      s.Label(FieldName(i, kCostText), item.COST_TEXT);
     }
-    if (HasCover(kind)) s.Object(Name(i, kLockedPanel), item.LOCKED_PANEL);
-    if (!shop::IsUpgrade(kind)) s.Object(Name(i, kIndicator), item.INDICATOR, {.image = true});
-    if (shop::HasLock(kind)) s.Int(Name(i, kLocked), item.LOCKED);
+    if (HasCover(kind)) s.Object(FieldName(i, kLockedPanel), item.LOCKED_PANEL);
+    if (!shop::IsUpgrade(kind)) s.Object(FieldName(i, kIndicator), item.INDICATOR, {.image = true});
+    if (shop::HasLock(kind)) s.Int(FieldName(i, kLocked), item.LOCKED);
   }
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     s.Op<&Shop::Tap>(kCatalogue[i].name, static_cast<int>(i));
@@ -112,10 +78,10 @@ void Shop::Start() {
     const ItemKind kind = kCatalogue[i].kind;
     ShopItem& item = ITEMS[i];
     if (shop::IsUpgrade(kind)) {
-      save::Restore(store, Name(i, kLvl), item.LVL);
-      save::Restore(store, Name(i, kCost), item.COST);
+      save::Restore(store, FieldName(i, kLvl), item.LVL);
+      save::Restore(store, FieldName(i, kCost), item.COST);
     }
-    if (shop::HasLock(kind)) save::Restore(store, Name(i, kLocked), item.LOCKED);
+    if (shop::HasLock(kind)) save::Restore(store, FieldName(i, kLocked), item.LOCKED);
   }
 }
 
@@ -155,7 +121,7 @@ void Shop::Unlock(std::size_t index) {
   CLICKER->RP = CLICKER->RP - kCatalogue[index].unlock_rp;
   item.LOCKED = 1;
   SaveStore& store = Store();
-  save::Write(store, Name(index, kLocked), item.LOCKED);
+  save::Write(store, FieldName(index, kLocked), item.LOCKED);
   save::Write(store, "RP", CLICKER->RP);
   store.Save();
 }
@@ -168,8 +134,8 @@ void Shop::BuyLevel(std::size_t index) {
   item.LVL = item.LVL + 1;
   item.COST = item.COST + item.COST;
   SaveStore& store = Store();
-  save::Write(store, Name(index, kLvl), item.LVL);
-  save::Write(store, Name(index, kCost), item.COST);
+  save::Write(store, FieldName(index, kLvl), item.LVL);
+  save::Write(store, FieldName(index, kCost), item.COST);
   save::Write(store, "CASH", CLICKER->CASH);
   store.Save();
 }
@@ -183,7 +149,7 @@ void Shop::BuyResearch(std::size_t index) {
   Gain(entry.gains);
   item.LOCKED = item.LOCKED + 1;
   SaveStore& store = Store();
-  save::Write(store, Name(index, kLocked), item.LOCKED);
+  save::Write(store, FieldName(index, kLocked), item.LOCKED);
   save::Write(store, "CASH", CLICKER->CASH);
   save::Write(store, "RP", CLICKER->RP);
   store.Save();

@@ -116,7 +116,12 @@ test("taps and a first buy are kept across a reload, with nothing on the console
   await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
                                    Module.ccall("outpost_game_time", "number") > 0.2);
   assert.equal(await text(page, "SECURITY_GUARD_LVL_TEXT"), "LVL: 1");
-  assert.equal(await text(page, "CASH_TEXT"), cash);
+  // The guard's income may have reached the save once more before the reload: the cash shown
+  // is what the last save held (the new page has not saved yet), and never less than at the buy.
+  const saved = await page.evaluate(() =>
+    /\nCASH f ([0-9.]+)\n/.exec(localStorage.getItem("outpost.save") || "")?.[1]);
+  assert.equal(`${await text(page, "CASH_TEXT")}.0`, saved);
+  assert.ok(parseFloat(saved) >= parseFloat(cash), `saved ${saved}, cash at the buy ${cash}`);
   await page.waitForTimeout(1500);
   const frameMs = await page.evaluate(() => Module.ccall("outpost_frame_ms", "number"));
   console.log(`last drawn frame: ${frameMs.toFixed(2)} ms`);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/programming_error.h"
 #include "engine/store/staged_store.h"
 
 namespace outpost::engine {
@@ -179,6 +180,65 @@ TEST(StagedStoreTest, ARetryCarriesEverythingStagedSinceTheLastSuccess) {
   EXPECT_EQ(store.commits[3].set, (StoreContent{{"RP", Float(8.0f)}}));
   EXPECT_EQ(store.committed(), (StoreContent{{"RP", Float(8.0f)}}));
   EXPECT_TRUE(store.staged().empty());
+}
+
+// A store held to a table of keys: every other write is a mistake in the game's code.
+constexpr SaveKey kTwoKeys[] = {{"EVENT", SaveType::kInt}, {"CASH", SaveType::kFloat}};
+
+TEST(RequiredKeysTest, AStrictStoreThrowsOnAnUnknownKeyOrTheWrongTypeAndKeepsNothing) {
+  struct Case {
+    const char* key;
+    bool as_int;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"BOGUS", true, "no save key BOGUS"},
+      {"CASH", true, "save key CASH written as an int, but it is a float"},
+      {"EVENT", false, "save key EVENT written as a float, but it is an int"},
+      {"EVEN", true, "no save key EVEN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    MemoryStore store;
+    store.RequireKeys(kTwoKeys, true);
+    try {
+      if (c.as_int) {
+        store.SetInt(c.key, 1);
+      } else {
+        store.SetFloat(c.key, 1);
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const ProgrammingError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+    EXPECT_TRUE(store.staged().empty());
+  }
+  MemoryStore store;
+  store.RequireKeys(kTwoKeys, true);
+  store.SetInt("EVENT", 3);
+  store.SetFloat("CASH", 2);
+  store.Save();
+  EXPECT_EQ(store.committed(), (StoreContent{{"CASH", Float(2)}, {"EVENT", Int(3)}}));
+}
+
+TEST(RequiredKeysTest, ALenientStoreRefusesTheWriteAndLogsEachMistakeOnce) {
+  std::vector<std::string> lines;
+  MemoryStore store;
+  store.RequireKeys(kTwoKeys, false, [&](const std::string& line) { lines.push_back(line); });
+  store.SetInt("BOGUS", 1);
+  store.SetInt("BOGUS", 2);
+  store.SetFloat("EVENT", 1);
+  store.SetInt("EVENT", 4);
+  store.Save();
+  EXPECT_EQ(store.committed(), (StoreContent{{"EVENT", Int(4)}}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"no save key BOGUS",
+                                      "save key EVENT written as a float, but it is an int"}));
+
+  store.ReleaseKeys();
+  store.SetInt("BOGUS", 5);
+  EXPECT_EQ(store.GetInt("BOGUS"), 5);
+  EXPECT_EQ(lines.size(), 2u);
 }
 
 }  // namespace

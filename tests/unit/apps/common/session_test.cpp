@@ -1,0 +1,54 @@
+// The session holds the game's save to the game's own keys while it lives.
+#include "apps/common/session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/store/staged_store.h"
+
+namespace outpost::app {
+namespace {
+
+const std::filesystem::path kScene =
+    std::filesystem::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
+
+std::unique_ptr<Session> Make(engine::StagedStore& store, bool strict) {
+  SessionOptions options;
+  options.scene = kScene;
+  options.engine.strict = strict;
+  auto session = Session::Create(options, store, nullptr);
+  EXPECT_NE(session, nullptr);
+  return session;
+}
+
+TEST(SessionTest, AStrictGameThrowsOnAWriteOutsideItsKeys) {
+  engine::MemoryStore store;
+  {
+    auto session = Make(store, true);
+    session->engine().Start();
+    EXPECT_THROW(store.SetInt("NOT_A_KEY", 1), engine::ProgrammingError);
+    EXPECT_THROW(store.SetInt("CASH", 1), engine::ProgrammingError);  // CASH is a float
+    store.SetFloat("CASH", 1);
+    EXPECT_FALSE(store.HasKey("NOT_A_KEY"));
+  }
+  // The store outlives the game that wrote to it; without one it takes anything again.
+  store.SetInt("NOT_A_KEY", 1);
+  EXPECT_TRUE(store.HasKey("NOT_A_KEY"));
+}
+
+TEST(SessionTest, ALenientGameRefusesTheWriteAndLogsItOnce) {
+  engine::MemoryStore store;
+  auto session = Make(store, false);
+  session->engine().Start();
+  const std::size_t before = session->device().log().size();
+  store.SetInt("NOT_A_KEY", 1);
+  store.SetInt("NOT_A_KEY", 2);
+  EXPECT_FALSE(store.HasKey("NOT_A_KEY"));
+  ASSERT_EQ(session->device().log().size(), before + 1);
+  EXPECT_EQ(session->device().log().back(), "no save key NOT_A_KEY");
+}
+
+}  // namespace
+}  // namespace outpost::app
