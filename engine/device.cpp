@@ -36,7 +36,7 @@ bool WritesDecimalComma(std::string_view tag) {
       "fo", "fr", "gl", "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "ky", "lt", "lv",
       "mk", "nb", "nl", "nn", "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq"};
   static constexpr std::array<std::string_view, 8> kMoreComma = {"sr", "sv", "tr", "uk",
-                                                                  "uz", "vi", "mn", "tg"};
+                                                                 "uz", "vi", "mn", "tg"};
   std::string_view primary = tag.substr(0, tag.find('-'));
   // Some countries write a point although the language elsewhere writes a comma.
   if (tag == "de-CH" || tag == "it-CH" || tag == "fr-CH") return false;
@@ -44,33 +44,41 @@ bool WritesDecimalComma(std::string_view tag) {
          std::find(kMoreComma.begin(), kMoreComma.end(), primary) != kMoreComma.end();
 }
 
-char SeparatorOf(const char* locale_name) {
+char SeparatorOf(const char* locale_name,
+                 const std::function<std::optional<char>(const char*)>& installed) {
   std::string tag = LanguageTag(locale_name);
   if (tag.empty()) return '.';
-  if (locale_t loc = newlocale(LC_NUMERIC_MASK, locale_name, static_cast<locale_t>(0))) {
-    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-    char sep = (radix != nullptr && *radix == ',') ? ',' : '.';
-    freelocale(loc);
-    return sep;
-  }
+  if (const std::optional<char> separator = installed(locale_name)) return *separator;
   return WritesDecimalComma(tag) ? ',' : '.';
 }
 
 }  // namespace
 
-LocaleInfo DetectLocale(const std::function<const char*(const char*)>& getenv) {
+std::optional<char> InstalledDecimalSeparator(const char* locale_name) {
+  locale_t loc = newlocale(LC_NUMERIC_MASK, locale_name, static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return std::nullopt;
+  const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+  const char separator = (radix != nullptr && *radix == ',') ? ',' : '.';
+  freelocale(loc);
+  return separator;
+}
+
+LocaleInfo DetectLocale(const std::function<const char*(const char*)>& getenv,
+                        const std::function<std::optional<char>(const char*)>& installed) {
   LocaleInfo info;
   if (const char* messages = FirstSet(getenv, {"LC_ALL", "LC_MESSAGES", "LANG"})) {
     std::string tag = LanguageTag(messages);
     if (!tag.empty()) info.language = tag;
   }
   if (const char* numeric = FirstSet(getenv, {"LC_ALL", "LC_NUMERIC", "LANG"})) {
-    info.decimal_separator = SeparatorOf(numeric);
+    info.decimal_separator = SeparatorOf(numeric, installed);
   }
   return info;
 }
 
-bool HostDevice::KeyWentDown(char key) const { return down_.find(key) != std::string::npos; }
+bool HostDevice::KeyWentDown(char key) const {
+  return down_.find(key) != std::string::npos;
+}
 
 void HostDevice::DebugLog(std::string_view line) {
   if (log_.size() == kLogLimit) log_.pop_front();

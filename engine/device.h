@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,17 @@ struct LocaleInfo {
   char decimal_separator = '.';
 };
 
+/// The decimal separator of the C library's locale data for `locale_name`; null when that locale
+/// is not installed. The process-wide locale is never changed.
+std::optional<char> InstalledDecimalSeparator(const char* locale_name);
+
 /// Reads the user's locale settings (LC_ALL, then LC_NUMERIC for the separator or LC_MESSAGES
-/// for the language, then LANG) through `getenv`. The separator comes from the C library's
-/// locale data when that locale is installed, else from a table of languages that write a
-/// decimal comma. The process-wide locale is never changed.
-LocaleInfo DetectLocale(const std::function<const char*(const char*)>& getenv);
+/// for the language, then LANG) through `getenv`. The separator comes from `installed` (the C
+/// library's locale data) when that locale is installed, else from a table of languages that
+/// write a decimal comma.
+LocaleInfo DetectLocale(
+    const std::function<const char*(const char*)>& getenv,
+    const std::function<std::optional<char>(const char*)>& installed = InstalledDecimalSeparator);
 
 class HostDevice final : public Device {
  public:

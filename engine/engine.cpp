@@ -116,8 +116,8 @@ const OperationInfo* Engine::Resolve(Component& component, std::string_view oper
   const ComponentEntry* entry = registry_.Find(component);
   const OperationInfo* info = entry == nullptr ? nullptr : entry->Operation(operation);
   if (info != nullptr) return info;
-  std::string message = "no operation " + std::string(component.TypeName()) + "." +
-                        std::string(operation);
+  std::string message =
+      "no operation " + std::string(component.TypeName()) + "." + std::string(operation);
   if (options_.strict) throw ProgrammingError(message);
   if (reported_unknown_.insert(message).second) device_.DebugLog(message);
   return nullptr;

@@ -89,10 +89,10 @@ class Image final : public UiImage {
 struct Action {
   enum class Kind { kOperation, kShow, kHide, kPlay };
   Kind kind = Kind::kOperation;
-  Component* component = nullptr;              // kOperation
-  const OperationInfo* operation = nullptr;    // kOperation
-  Node* node = nullptr;                        // kShow, kHide, kPlay
-  const Clip* clip = nullptr;                  // kPlay
+  Component* component = nullptr;            // kOperation
+  const OperationInfo* operation = nullptr;  // kOperation
+  Node* node = nullptr;                      // kShow, kHide, kPlay
+  const Clip* clip = nullptr;                // kPlay
 };
 
 class Button final : public UiButton {

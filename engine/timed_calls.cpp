@@ -4,8 +4,7 @@
 
 namespace outpost::engine {
 
-void TimedCalls::Add(Component& target, const OperationInfo& operation, double due,
-                     double period) {
+void TimedCalls::Add(Component& target, const OperationInfo& operation, double due, double period) {
   Push({due, next_order_++, &target, &operation, due, period, 0});
 }
 

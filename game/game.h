@@ -23,7 +23,9 @@ struct GameComponents {
   Boost boost;
 
   /// The fixed order of start-ups and frame steps; no rule depends on it.
-  std::vector<Component*> All() { return {&clicker, &shop, &event, &anim, &language, &ads, &boost}; }
+  std::vector<Component*> All() {
+    return {&clicker, &shop, &event, &anim, &language, &ads, &boost};
+  }
 };
 
 }  // namespace outpost

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/game_files.h"
 #include "apps/desktop/options.h"
 #include "apps/desktop/run.h"
 
@@ -10,7 +11,9 @@ int main(int argc, char** argv) {
   using namespace outpost::desktop;
   std::string error;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::optional<Options> options = ParseOptions(args, OUTPOST_DEFAULT_SCENE, &error);
+  const std::filesystem::path scene =
+      outpost::app::FindGameScene(outpost::app::ProgramFolder(argv[0])).value_or("");
+  const std::optional<Options> options = ParseOptions(args, scene, &error);
   if (!options) {
     std::cerr << "outpost: " << error << "\n" << kUsage;
     return kBadInput;
@@ -18,6 +21,10 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::cout << kUsage;
     return kOk;
+  }
+  if (options->scene.empty()) {
+    std::cerr << "outpost: " << outpost::app::kNoGameScene << "\n";
+    return kBadInput;
   }
   return options->script ? RunScript(*options) : RunWindow(*options);
 }

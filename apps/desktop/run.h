@@ -3,12 +3,15 @@
 #pragma once
 
 #include "apps/desktop/options.h"
+#include "apps/sim/runner.h"
 
 namespace outpost::desktop {
 
 enum ExitCode { kOk = 0, kFailed = 1, kBadInput = 2 };
 
 int RunWindow(const Options& options);
+/// What the --script mode gives the script runner, without the shots.
+sim::RunnerOptions ScriptRunnerOptions(const Options& options);
 /// Exit codes as outpost-sim's; a shot that cannot be written is a bad input (2).
 int RunScript(const Options& options);
 

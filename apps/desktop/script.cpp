@@ -96,6 +96,16 @@ class ShotWriter {
 
 }  // namespace
 
+sim::RunnerOptions ScriptRunnerOptions(const Options& options) {
+  // The same defaults as outpost-sim, so a script plays the same game in both.
+  sim::RunnerOptions runner_options;
+  runner_options.store = options.store;
+  runner_options.scene = options.scene;
+  if (options.system_language) runner_options.system_language = *options.system_language;
+  runner_options.dev = options.dev;
+  return runner_options;
+}
+
 int RunScript(const Options& options) {
   const std::filesystem::path& script = *options.script;
   std::ifstream in(script, std::ios::binary);
@@ -133,12 +143,7 @@ int RunScript(const Options& options) {
 
   ShotWriter writer(*fonts, options.scene.parent_path(), *options.shots);
   std::string shot_error;
-  // The same defaults as outpost-sim, so a script plays the same game in both.
-  sim::RunnerOptions runner_options;
-  runner_options.store = options.store;
-  runner_options.scene = options.scene;
-  if (options.system_language) runner_options.system_language = *options.system_language;
-  runner_options.dev = options.dev;
+  sim::RunnerOptions runner_options = ScriptRunnerOptions(options);
   runner_options.shot = [&](sim::Runner& runner, std::string_view name) {
     if (!shot_error.empty()) return;
     shot_error = writer.Shoot(runner.session(), name);

@@ -166,9 +166,9 @@ std::optional<Autoplay::Goal> Autoplay::ChainNeed() const {
   const events::Cost& cost = events::kChain[static_cast<std::size_t>(launch)].cost;
   Goal need{cost.cash, cost.rp, 0};
   if (phase == 1) {
-    // Each shown minute lasts 59 s; the result offer and the next launch offer follow.
-    need.in = event.TIMER_MIN * 59.0 + event.TIMER_SEC + events::kResultOfferDelay +
-              events::kLaunchOfferDelay;
+    // Each shown minute lasts kSecondsOnReset; the result offer and the next launch offer follow.
+    need.in = event.TIMER_MIN * static_cast<double>(Event::kSecondsOnReset) + event.TIMER_SEC +
+              events::kResultOfferDelay + events::kLaunchOfferDelay;
   } else if (phase != 0) {
     need.in = events::kLaunchOfferDelay;
   }
@@ -236,7 +236,7 @@ std::optional<Autoplay::Choice> Autoplay::BestBuy() const {
     switch (item.kind) {
       case shop::ItemKind::kOpenUpgrade:
       case shop::ItemKind::kLockedUpgrade:
-        if (state.LVL >= 10) continue;
+        if (state.LVL >= ShopItem::kMaxLevel) continue;
         c.cash = state.COST;
         if (item.kind == shop::ItemKind::kLockedUpgrade && state.LOCKED == 0) c.rp = item.unlock_rp;
         break;

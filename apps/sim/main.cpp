@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/game_files.h"
 #include "apps/sim/runner.h"
 #include "platform/number_text.h"
 
@@ -33,7 +34,7 @@ int BadOption(const std::string& message) {
 int main(int argc, char** argv) {
   using outpost::sim::RunnerOptions;
   RunnerOptions options;
-  options.scene = OUTPOST_DEFAULT_SCENE;
+  options.scene = outpost::app::FindGameScene(outpost::app::ProgramFolder(argv[0])).value_or("");
   std::vector<std::string> scripts;
   std::optional<outpost::sim::AutoplayOptions> autoplay;
   auto bot = [&]() -> outpost::sim::AutoplayOptions& {
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
       if (!value(v)) return BadOption("--seed needs a number");
       char* end = nullptr;
       unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || end != v.c_str() + v.size()) return BadOption("--seed " + v + ": not a number");
+      if (v.empty() || end != v.c_str() + v.size())
+        return BadOption("--seed " + v + ": not a number");
       options.seed = seed;
     } else if (arg.starts_with("--ads-")) {
       if (!value(v)) return BadOption(arg + " needs a value");
@@ -95,11 +97,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--dev") {
       options.dev = true;
     } else if (arg == "--autoplay") {
-      if (!value(v) || !positive(v, bot().hours)) return BadOption("--autoplay needs a number of hours");
+      if (!value(v) || !positive(v, bot().hours))
+        return BadOption("--autoplay needs a number of hours");
       hours_given = true;
     } else if (arg == "--taps-per-second") {
       double taps = 0;
-      if (!value(v) || !positive(v, taps)) return BadOption("--taps-per-second needs a number above 0");
+      if (!value(v) || !positive(v, taps))
+        return BadOption("--taps-per-second needs a number above 0");
       bot().taps_per_second = taps;
     } else if (arg == "--autoplay-csv") {
       if (!value(v) || v.empty()) return BadOption("--autoplay-csv needs a file");
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
   }
   if (autoplay && !hours_given) return BadOption("the bot's options need --autoplay HOURS");
   if (scripts.empty() && !autoplay) return BadOption("no script given");
+  if (options.scene.empty()) return BadOption(outpost::app::kNoGameScene);
 
   // Read every script first, so a missing file stops before anything runs.
   std::vector<std::pair<std::string, std::string>> texts;

@@ -17,13 +17,18 @@ AdNetwork::AdNetwork(const AdSettings& settings, Hooks hooks)
     : settings_(settings), hooks_(std::move(hooks)), random_state_(settings.seed) {}
 
 void AdNetwork::Record(std::string_view call, std::string_view outcome) {
-  if (calls_.size() == kCallLimit) calls_.pop_front();
-  std::string text(call);
-  if (!outcome.empty()) {
-    text += ' ';
-    text += outcome;
+  // Once the record is full, the oldest entry's text is written over in place.
+  AdCall entry{hooks_.game_time(), {}};
+  if (calls_.size() == kCallLimit) {
+    entry.call = std::move(calls_.front().call);
+    calls_.pop_front();
   }
-  calls_.push_back({hooks_.game_time(), std::move(text)});
+  entry.call.assign(call);
+  if (!outcome.empty()) {
+    entry.call += ' ';
+    entry.call += outcome;
+  }
+  calls_.push_back(std::move(entry));
 }
 
 std::string_view AdNetwork::Refusal() const {

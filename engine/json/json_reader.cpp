@@ -114,7 +114,10 @@ class Builder {
   bool number_unsigned(number_unsigned_t n) { return Add(n); }
   bool number_float(number_float_t n, const string_t&) { return Add(n); }
   bool string(string_t& s) { return Add(std::move(s)); }
-  bool binary(binary_t&) { return false; }  // not in JSON text
+  bool binary(binary_t&) {  // not in JSON text
+    refused_ = true;
+    return false;
+  }
   bool start_object(std::size_t) { return Open(Json::value_t::object); }
   bool start_array(std::size_t) { return Open(Json::value_t::array); }
   bool end_object() { return Close(); }
@@ -349,10 +352,13 @@ std::optional<Json> Parse(std::string_view text, const std::string& file,
     return std::nullopt;
   }
   Builder builder(text, file, problems);
-  Json::sax_parse(builder.begin(), builder.end(), &builder, nlohmann::detail::input_format_t::json,
-                  /*strict=*/true, /*ignore_comments=*/true);
-  if (builder.refused()) return std::nullopt;
-  return std::move(builder.root());
+  const std::size_t before = problems.size();
+  const bool parsed = Json::sax_parse(builder.begin(), builder.end(), &builder,
+                                      nlohmann::detail::input_format_t::json, /*strict=*/true,
+                                      /*ignore_comments=*/true);
+  if (parsed && !builder.refused()) return std::move(builder.root());
+  if (problems.size() == before) problems.push_back({file, "", "not valid JSON"});
+  return std::nullopt;
 }
 
 std::string PointerToken(std::string_view key) {

@@ -6,7 +6,10 @@
 namespace outpost::engine::render {
 
 TextWidths::TextWidths(std::size_t capacity)
-    : entries_(std::max<std::size_t>(1, (capacity + kWays - 1) / kWays) * kWays) {}
+    : entries_(std::max<std::size_t>(1, (capacity + kWays - 1) / kWays) * kWays) {
+  // Room for a readout's text from the start, so that a new one costs no allocation.
+  for (Entry& e : entries_) e.text.reserve(kTextRoom);
+}
 
 std::uint64_t TextWidths::Hash(std::string_view text, int px, bool bold) {
   const std::uint64_t size = static_cast<std::uint64_t>(px) * 2 + (bold ? 1 : 0);

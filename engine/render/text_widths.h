@@ -26,6 +26,7 @@ class TextWidths {
 
  private:
   static constexpr std::size_t kWays = 4;
+  static constexpr std::size_t kTextRoom = 32;
   struct Entry {
     std::uint64_t hash = 0;
     std::uint64_t used = 0;  // 0: empty

@@ -68,19 +68,43 @@ bool StagedStore::Allowed(std::string_view key, SaveType type) {
   return false;
 }
 
+void StagedStore::Stage(std::string_view key, const StoredValue& value) {
+  if (auto it = staged_.set.find(key); it != staged_.set.end()) {
+    it->second = value;
+    return;
+  }
+  if (spare_.empty()) {
+    staged_.set.emplace(std::string(key), value);
+    return;
+  }
+  // A key staged at an earlier save: its node and its string's buffer are used again.
+  StoreContent::node_type node = std::move(spare_.back());
+  spare_.pop_back();
+  node.key().assign(key);
+  node.mapped() = value;
+  staged_.set.insert(std::move(node));
+}
+
+void StagedStore::Recycle(StoreContent& content) {
+  while (!content.empty()) {
+    StoreContent::node_type node = content.extract(content.begin());
+    if (spare_.size() < kSpareNodes) spare_.push_back(std::move(node));
+  }
+}
+
 void StagedStore::SetInt(std::string_view key, std::int32_t value) {
   if (!Allowed(key, SaveType::kInt)) return;
-  Put(staged_.set, key, StoredValue{.type = StoredValue::Type::kInt, .i = value});
+  Stage(key, StoredValue{.type = StoredValue::Type::kInt, .i = value});
 }
 
 void StagedStore::SetFloat(std::string_view key, float value) {
   if (!Allowed(key, SaveType::kFloat)) return;
-  Put(staged_.set, key, StoredValue{.type = StoredValue::Type::kFloat, .f = value});
+  Stage(key, StoredValue{.type = StoredValue::Type::kFloat, .f = value});
 }
 
 void StagedStore::DeleteAll() {
   staged_.wipe = true;
-  staged_.set.clear();
+  Recycle(staged_.set);
 }
 
 void StagedStore::Save() {
@@ -97,7 +121,9 @@ void StagedStore::Save() {
   } else {
     for (auto& [key, value] : staged_.set) Put(committed_, key, value);
   }
-  staged_ = {};
+  // The staged nodes are kept for the next save, so a save tick allocates nothing.
+  Recycle(staged_.set);
+  staged_.wipe = false;
 }
 
 MemoryStore::MemoryStore(StoreContent committed, StoreReport report)

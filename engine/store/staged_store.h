@@ -87,6 +87,12 @@ class StagedStore : public SaveStore {
   const StoredValue* Live(std::string_view key) const;
   /// False when the write is refused.
   bool Allowed(std::string_view key, SaveType type);
+  void Stage(std::string_view key, const StoredValue& value);
+  /// Empties `content` into the spare nodes.
+  void Recycle(StoreContent& content);
+
+  /// More than the game has keys; a store opened on a bigger file drops the rest.
+  static constexpr std::size_t kSpareNodes = 128;
 
   StoreReport report_;
   std::vector<SaveKey> required_;  // by name; empty: every write goes through
@@ -95,6 +101,7 @@ class StagedStore : public SaveStore {
   std::set<std::string, std::less<>> logged_;
   StoreContent committed_;
   StagedChanges staged_;
+  std::vector<StoreContent::node_type> spare_;
   bool failing_ = false;
 };
 

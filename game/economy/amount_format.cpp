@@ -67,4 +67,41 @@ void AmountFormat(float& amount, TextLabel& label, std::string& number_text,
   }
 }
 
+namespace {
+
+// Keeps the text a readout is given, to give it to the real label.
+class CapturedText final : public TextLabel {
+ public:
+  explicit CapturedText(std::string& text) : text_(text) {}
+  void SetText(std::string_view text) override { text_.assign(text); }
+  void SetColor(Rgba) override {}
+  void SetDrawn(bool) override {}
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace
+
+void AmountReadout::Show(float& amount, TextLabel& label, std::string& number_text,
+                         const AmountStyle& style, char decimal_separator) {
+  if (!(amount < kAmountCeiling)) {
+    valid_ = false;
+    AmountFormat(amount, label, number_text, style, decimal_separator);
+    return;
+  }
+  if (!valid_ || std::memcmp(&amount_, &amount, sizeof amount) != 0 || style_ != &style ||
+      separator_ != decimal_separator) {
+    CapturedText captured(text_);
+    float copy = amount;  // below the ceiling: left as it is
+    AmountFormat(copy, captured, number_, style, decimal_separator);
+    amount_ = amount;
+    style_ = &style;
+    separator_ = decimal_separator;
+    valid_ = true;
+  }
+  if (number_text != number_) number_text.assign(number_);
+  label.SetText(text_);
+}
+
 }  // namespace outpost

@@ -28,4 +28,22 @@ inline constexpr float kAmountCapped = 999999012864.0f;
 void AmountFormat(float& amount, TextLabel& label, std::string& number_text,
                   const AmountStyle& style, char decimal_separator);
 
+/// AmountFormat for a readout shown every frame, remembered: it gives the label and the number
+/// text the same as AmountFormat would, every time, but works them out again only when the
+/// amount (bit for bit), the style or the decimal separator changed. An amount at the ceiling
+/// and NaN go to AmountFormat itself every time, since it changes or keeps what they show.
+class AmountReadout {
+ public:
+  void Show(float& amount, TextLabel& label, std::string& number_text, const AmountStyle& style,
+            char decimal_separator);
+
+ private:
+  float amount_ = 0;
+  const AmountStyle* style_ = nullptr;
+  char separator_ = 0;
+  bool valid_ = false;
+  std::string number_;
+  std::string text_;
+};
+
 }  // namespace outpost

@@ -144,33 +144,33 @@ void Clicker::Step() {
 
 void Clicker::Readouts() {
   const char sep = Device().DecimalSeparator();
-  AmountFormat(CASH, *CASH_TEXT, CASH_STRING, kBalance, sep);
-  AmountFormat(RP, *RP_TEXT, RP_STRING, kBalance, sep);
+  shown_.cash.Show(CASH, *CASH_TEXT, CASH_STRING, kBalance, sep);
+  shown_.rp.Show(RP, *RP_TEXT, RP_STRING, kBalance, sep);
   // The language is read afresh at every test, so a switch shows in the next frame.
   if (LANGUAGE->LANGUAGE == Language::kEnglish) {
-    AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[0], sep);
+    shown_.cash_click.Show(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[0], sep);
   }
   if (LANGUAGE->LANGUAGE == Language::kRussian) {
-    AmountFormat(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[1], sep);
+    shown_.cash_click.Show(CASH_CLICK, *CASH_CLICK_TEXT, CASH_CLICK_STRING, kPerClick[1], sep);
   }
   if (LANGUAGE->LANGUAGE == Language::kEnglish) {
-    AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[0], sep);
+    shown_.cash_sec.Show(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[0], sep);
   }
   if (LANGUAGE->LANGUAGE == Language::kRussian) {
-    AmountFormat(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[1], sep);
+    shown_.cash_sec.Show(CASH_SEC, *CASH_SEC_TEXT, CASH_SEC_STRING, kCashPerSec[1], sep);
   }
   if (LANGUAGE->LANGUAGE == Language::kEnglish) {
-    AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[0], sep);
+    shown_.rp_sec.Show(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[0], sep);
   }
   if (LANGUAGE->LANGUAGE == Language::kRussian) {
-    AmountFormat(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[1], sep);
+    shown_.rp_sec.Show(RP_SEC, *RP_SEC_TEXT, RP_SEC_STRING, kRpPerSec[1], sep);
   }
 }
 
 void Clicker::Offers() {
   const char sep = Device().DecimalSeparator();
   BONUS_CASH = CASH_SEC * kBonusSeconds;
-  AmountFormat(BONUS_CASH, *BONUS_CASH_TEXT, BONUS_CASH_STRING, kBonusCash, sep);
+  shown_.bonus_cash.Show(BONUS_CASH, *BONUS_CASH_TEXT, BONUS_CASH_STRING, kBonusCash, sep);
   ADS_BONUS_RP = RP_SEC * kAdOfferSeconds;
   ADS_BONUS_CASH = BONUS_CASH * kAdCashBonuses;
   if (ADS_NUMBER == kTimerOffer) {
@@ -181,8 +181,9 @@ void Clicker::Offers() {
     ADS_1->SetActive(false);
     ADS_2->SetActive(true);
   }
-  AmountFormat(ADS_BONUS_CASH, *ADS_BONUS_CASH_TEXT, ADS_BONUS_CASH_STRING, kAdBonusCash, sep);
-  AmountFormat(ADS_BONUS_RP, *ADS_BONUS_RP_TEXT, ADS_BONUS_RP_STRING, kAdBonusRp, sep);
+  shown_.ads_bonus_cash.Show(ADS_BONUS_CASH, *ADS_BONUS_CASH_TEXT, ADS_BONUS_CASH_STRING,
+                             kAdBonusCash, sep);
+  shown_.ads_bonus_rp.Show(ADS_BONUS_RP, *ADS_BONUS_RP_TEXT, ADS_BONUS_RP_STRING, kAdBonusRp, sep);
 }
 
 }  // namespace outpost

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/economy/amount_format.h"
 #include "platform/component.h"
 
 namespace outpost {
@@ -72,6 +73,12 @@ class Clicker final : public Component {
  private:
   void Readouts();
   void Offers();
+
+  /// The readouts, shown every frame and worked out again only when their amount changed.
+  struct Shown {
+    AmountReadout cash, rp, cash_click, cash_sec, rp_sec, bonus_cash, ads_bonus_cash, ads_bonus_rp;
+  };
+  Shown shown_;
 };
 
 }  // namespace outpost

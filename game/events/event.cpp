@@ -23,8 +23,6 @@ constexpr std::string_view kPanelIn = "EVENT_PANEL_LEFT";
 constexpr std::string_view kPanelOut = "EVENT_PANEL_RIGHT";
 constexpr std::string_view kPanelClips[] = {kPanelIn, kPanelOut};
 
-constexpr float kSecondsOnReset = 59;
-
 // The offers' operation names, built once and kept: the schema and the scheduler hold views.
 enum OfferOp { kShow, kClose, kOfferOpCount };
 using OpNames = std::array<std::array<std::string, kOfferOpCount>, kOffers.size()>;

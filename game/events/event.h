@@ -88,6 +88,8 @@ class Event final : public Component {
   std::int32_t TIMER_EVENT_FAST = 0;
   float TIMER_EVENT = 0;
   std::int32_t TIMER_MIN = 0;
+  /// What TIMER_SEC starts each shown minute from: a shown minute lasts 59 s.
+  static constexpr float kSecondsOnReset = 59;
   float TIMER_SEC = 0;
   /// 0 while the event timer runs, 1 while it is stopped; saved.
   std::int32_t TIMER_STOP = 0;

@@ -8,6 +8,7 @@
 #include "game/events/chain.h"
 #include "game/shop/catalogue.h"
 #include "game/shop/item_fields.h"
+#include "game/shop/shop.h"
 #include "platform/number_text.h"
 
 namespace outpost::save {
@@ -40,7 +41,7 @@ std::vector<SaveKey> BuildTable() {
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     const ItemKind kind = kCatalogue[i].kind;
     if (IsUpgrade(kind)) {
-      keys.push_back({FieldName(i, kLvl), SaveType::kInt, 0, kMaxLevel});
+      keys.push_back({FieldName(i, kLvl), SaveType::kInt, 0, ShopItem::kMaxLevel});
       keys.push_back({FieldName(i, kCost), SaveType::kFloat, 0, kNoLimit});
     }
     // A lock is 0 or 1; a two-step research's is 2 once it is bought.

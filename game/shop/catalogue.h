@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 namespace outpost::shop {
@@ -37,9 +36,6 @@ constexpr bool IsUpgrade(ItemKind kind) {
 constexpr bool HasLock(ItemKind kind) {
   return kind != ItemKind::kOpenUpgrade;
 }
-
-/// The highest level of an upgrade.
-inline constexpr std::int32_t kMaxLevel = 10;
 
 using K = ItemKind;
 inline constexpr std::array<CatalogueItem, 31> kCatalogue = {{

@@ -16,7 +16,6 @@ using shop::ItemKind;
 using enum shop::ItemField;
 using shop::FieldName;
 using shop::kCatalogue;
-using shop::kMaxLevel;
 
 constexpr Rgba kMaxLevelColor{230, 0, 0, 255};
 constexpr AmountStyle kPrice{10000, "", {" $", "K $", "M $", "B $"}};
@@ -31,18 +30,6 @@ constexpr bool KindsInOrder() {
   return true;
 }
 static_assert(KindsInOrder());
-
-// Keeps the text a readout is given, to give it to the real label later.
-class CapturedText final : public TextLabel {
- public:
-  explicit CapturedText(std::string& text) : text_(text) {}
-  void SetText(std::string_view text) override { text_.assign(text); }
-  void SetColor(Rgba) override {}
-  void SetDrawn(bool) override {}
-
- private:
-  std::string& text_;
-};
 
 bool HasCover(ItemKind kind) {
   return kind == ItemKind::kLockedUpgrade || kind == ItemKind::kTwoStepResearch;
@@ -128,7 +115,7 @@ void Shop::Unlock(std::size_t index) {
 
 void Shop::BuyLevel(std::size_t index) {
   ShopItem& item = ITEMS[index];
-  if (!(CLICKER->CASH >= item.COST) || item.LVL > kMaxLevel - 1) return;
+  if (!(CLICKER->CASH >= item.COST) || item.LVL > ShopItem::kMaxLevel - 1) return;
   CLICKER->CASH = CLICKER->CASH - item.COST;
   Gain(kCatalogue[index].gains);
   item.LVL = item.LVL + 1;
@@ -194,30 +181,14 @@ void Shop::ShowUpgrade(std::size_t index, char separator) {
     shown.level_valid = true;
   }
   const std::string_view level_text = shown.level_text;
-  item.LVL_STRING.assign(level_text.substr(kLevelPrefix.size()));
+  const std::string_view level = level_text.substr(kLevelPrefix.size());
+  if (item.LVL_STRING != level) item.LVL_STRING.assign(level);
   item.LVL_TEXT->SetText(level_text);
-  if (item.LVL == kMaxLevel) {
+  if (item.LVL == ShopItem::kMaxLevel) {
     item.LVL_TEXT->SetColor(kMaxLevelColor);
     item.COST_TEXT->SetDrawn(false);
   }
-  // A price at the ceiling is set back, and NaN leaves the readout as it was: both go to the
-  // rule itself every time.
-  if (!(item.COST < kAmountCeiling)) {
-    shown.cost_valid = false;
-    AmountFormat(item.COST, *item.COST_TEXT, item.COST_STRING, kPrice, separator);
-    return;
-  }
-  if (!shown.cost_valid || std::memcmp(&shown.cost, &item.COST, sizeof item.COST) != 0 ||
-      shown.separator != separator) {
-    CapturedText captured(shown.cost_text);
-    float cost = item.COST;
-    AmountFormat(cost, captured, shown.cost_number, kPrice, separator);
-    shown.cost = item.COST;
-    shown.separator = separator;
-    shown.cost_valid = true;
-  }
-  item.COST_STRING.assign(shown.cost_number);
-  item.COST_TEXT->SetText(shown.cost_text);
+  shown.cost.Show(item.COST, *item.COST_TEXT, item.COST_STRING, kPrice, separator);
 }
 
 void Shop::ShowResearch(std::size_t index) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/economy/amount_format.h"
 #include "game/shop/catalogue.h"
 #include "platform/component.h"
 
@@ -16,6 +17,8 @@ class Clicker;
 /// One item's fields; which of them an item has follows from its kind. In the scene and the
 /// runner they are named item + suffix: SECURITY_GUARD_LVL, ISS_INDICATOR ...
 struct ShopItem {
+  /// Upgrades: the levels bought, up to kMaxLevel; the price doubles with each.
+  static constexpr std::int32_t kMaxLevel = 10;
   std::int32_t LVL = 0;
   float COST = 0;
   std::string LVL_STRING;
@@ -63,17 +66,13 @@ class Shop final : public Component {
   void ShowUpgrade(std::size_t index, char separator);
   void ShowResearch(std::size_t index);
 
-  /// What an upgrade's two readouts were last made from and what they said: the readouts are
-  /// written every frame, but made again only when their level, price or decimal mark changed.
+  /// An upgrade's two readouts: written every frame, but made again only when their level,
+  /// price or decimal separator changed.
   struct Shown {
     std::int32_t level = -1;
     bool level_valid = false;
-    float cost = 0;
-    char separator = 0;
-    bool cost_valid = false;
     std::string level_text;  // "LVL: 3"
-    std::string cost_number;
-    std::string cost_text;
+    AmountReadout cost;
   };
   std::array<Shown, shop::kCatalogue.size()> shown_{};
 };

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 
 #include "apps/common/compose.h"
 #include "apps/desktop/fonts.h"
+#include "apps/desktop/options.h"
+#include "apps/desktop/run.h"
 #include "apps/sim/runner.h"
 
 namespace outpost::desktop {
@@ -146,9 +149,7 @@ class Shots : public ::testing::Test {
     const std::string path =
         std::string(OUTPOST_SOURCE_DIR) + "/tests/desktop/shots/" + script + ".sim";
     const std::string text = ReadFile(path);
-    sim::RunnerOptions options;
-    options.scene = std::string(OUTPOST_SOURCE_DIR) + "/assets/scene.json";
-    ApplyArgs(text, options);
+    sim::RunnerOptions options = OptionsOf(script);
     engine::render::DrawList list;
     engine::render::AdLayer ads;
     options.shot = [&](sim::Runner& runner, std::string_view name) {
@@ -169,21 +170,22 @@ class Shots : public ::testing::Test {
     return shots;
   }
 
-  // The options of the script's "# args:" line that change the game.
-  static void ApplyArgs(const std::string& text, sim::RunnerOptions& options) {
-    const std::string first = text.substr(0, text.find('\n'));
-    if (first.rfind("# args:", 0) != 0) return;
-    std::istringstream words(first.substr(7));
-    std::string word;
-    while (words >> word) {
-      if (word == "--system-language") {
-        words >> options.system_language;
-      } else if (word == "--dev") {
-        options.dev = true;
-      } else {
-        ADD_FAILURE() << "the checker does not know the option " << word;
-      }
+  // The script's "# args:" options as outpost took them: CMake wrote them to NAME.args.
+  static sim::RunnerOptions OptionsOf(const std::string& script) {
+    std::ifstream in(std::string(OUTPOST_SHOTS_DIR) + "/" + script + ".args");
+    if (!in) ADD_FAILURE() << "no " << script << ".args beside the shots";
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty()) args.push_back(line);
     }
+    std::string error;
+    const std::optional<Options> options =
+        ParseOptions(args, std::string(OUTPOST_SOURCE_DIR) + "/assets/scene.json", &error);
+    if (!options) {
+      ADD_FAILURE() << script << ".args: " << error;
+      return {};
+    }
+    return ScriptRunnerOptions(*options);
   }
 
   static FontSet* fonts_;

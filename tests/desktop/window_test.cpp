@@ -20,10 +20,11 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/common/session.h"
 #include "apps/common/compose.h"
+#include "apps/common/session.h"
 #include "engine/render/draw_list.h"
 #include "engine/store/staged_store.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -91,10 +92,6 @@ std::optional<double> StoredNumber(const fs::path& file, const char* key) {
 class Window : public ::testing::TestWithParam<Story> {
  protected:
   void SetUp() override {
-    char dir_template[] = "/tmp/outpost-window-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    dir_ = dir_template;
-    store_ = dir_ / "save.db";
     // A twin of the game, played along in step, tells where each button is when it is clicked
     // (a panel may have slid in by then).
     app::SessionOptions options;
@@ -109,7 +106,6 @@ class Window : public ::testing::TestWithParam<Story> {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    fs::remove_all(dir_);
   }
 
   void Start() {
@@ -158,8 +154,8 @@ class Window : public ::testing::TestWithParam<Story> {
     std::this_thread::sleep_for(1s);
   }
 
-  fs::path dir_;
-  fs::path store_;
+  testing::TempFolder dir_{"outpost-window"};
+  const fs::path store_ = dir_ / "save.db";
   engine::MemoryStore twin_store_;
   std::unique_ptr<app::Session> twin_;
   pid_t pid_ = -1;

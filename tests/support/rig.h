@@ -21,8 +21,8 @@ class Rig {
   /// Describes every component and wires every reference: object fields to fresh objects,
   /// component fields to the component of that type among `components`. Scalar fields keep the
   /// values the test gave them.
-  explicit Rig(std::initializer_list<Component*> components,
-               engine::StoreContent stored = {}, engine::LocaleInfo locale = {});
+  explicit Rig(std::initializer_list<Component*> components, engine::StoreContent stored = {},
+               engine::LocaleInfo locale = {});
 
   /// Runs every start-up, at time 0.
   void Start(engine::EngineOptions options = {});

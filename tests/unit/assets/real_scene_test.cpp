@@ -12,6 +12,8 @@
 #include "apps/sim/runner.h"
 #include "engine/store/staged_store.h"
 
+#include "tests/support/temp_folder.h"
+
 namespace outpost {
 namespace {
 
@@ -30,7 +32,7 @@ struct Fault {
   const char* file;  // under assets/
   const char* find;
   const char* replace;
-  const char* expected;  // "PATH: MESSAGE" as reported
+  const char* expected;               // "PATH: MESSAGE" as reported
   const char* reported_in = nullptr;  // the file it is reported against, when not `file`
 };
 
@@ -55,11 +57,7 @@ const Fault kFaults[] = {
 
 class RealSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("outpost-scene-" + std::to_string(std::random_device{}()));
-    fs::copy(kAssets, dir_, fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::copy(kAssets, dir_, fs::copy_options::recursive); }
 
   std::vector<engine::Problem> Load(const fs::path& scene) {
     engine::MemoryStore store;
@@ -71,7 +69,8 @@ class RealSceneTest : public ::testing::Test {
     return problems;
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_{"outpost-scene"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(RealSceneTest, TheGamesSceneLoadsClean) {
@@ -97,8 +96,7 @@ TEST_F(RealSceneTest, EveryFaultIsReportedAtOnceAndTheGameDoesNotStart) {
     bool found = false;
     for (const auto& p : problems) {
       std::string line = p.ToString();
-      found = found || (line.starts_with(where) &&
-                        line.find(fault.expected) != std::string::npos);
+      found = found || (line.starts_with(where) && line.find(fault.expected) != std::string::npos);
     }
     EXPECT_TRUE(found) << "missing " << fault.file << ": " << fault.expected << "\nreported:\n"
                        << all;

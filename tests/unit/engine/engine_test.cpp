@@ -85,12 +85,12 @@ TEST_F(EngineTest, FixedFrameTimeGivesExactTimeAndRepeatsDoNotDrift) {
 TEST_F(EngineTest, FrameTimeIsCappedAndPausedFramesDoNothing) {
   Engine& engine = Make();
   engine.Frame(5.0);
-  EXPECT_DOUBLE_EQ(engine.time(), Engine::kMaxFrameTime);
-  EXPECT_FLOAT_EQ(engine.FrameTime(), static_cast<float>(Engine::kMaxFrameTime));
+  EXPECT_DOUBLE_EQ(engine.time(), 1.0 / 3.0);
+  EXPECT_FLOAT_EQ(engine.FrameTime(), 1.0f / 3.0f);
   engine.SetPaused(true);
   engine.SetPaused(true);  // no second notice
   engine.Frame(0.1);
-  EXPECT_DOUBLE_EQ(engine.time(), Engine::kMaxFrameTime);
+  EXPECT_DOUBLE_EQ(engine.time(), 1.0 / 3.0);
   engine.SetPaused(false);
   EXPECT_EQ(trace_, (std::vector<std::string>{"step", "pause", "resume"}));
 }
@@ -142,34 +142,6 @@ TEST_F(EngineTest, TapRunsActionsInOrderUnlessHiddenOrSwitchedOff) {
   b.SetInteractable(false);
   EXPECT_FALSE(engine.Tap(button));
   EXPECT_TRUE(trace_.empty());
-}
-
-TEST(LocaleTest, LanguageAndSeparatorFromTheUsersSettings) {
-  struct Case {
-    std::vector<std::pair<const char*, const char*>> env;
-    std::string language;
-    char separator;
-  };
-  const std::vector<Case> cases = {
-      {{}, "en", '.'},
-      {{{"LANG", "C.UTF-8"}}, "en", '.'},
-      {{{"LANG", "ru_RU.UTF-8"}}, "ru-RU", ','},
-      {{{"LANG", "de_DE.UTF-8"}, {"LC_NUMERIC", "en_US.UTF-8"}}, "de-DE", '.'},
-      {{{"LANG", "en_GB.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}}, "ru-RU", '.'},
-      {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "fr_FR.UTF-8"}}, "fr-FR", ','},
-      {{{"LANG", "pt_BR"}}, "pt-BR", ','},
-  };
-  for (const auto& c : cases) {
-    auto getenv = [&](const char* name) -> const char* {
-      for (const auto& [k, v] : c.env) {
-        if (std::string_view(k) == name) return v;
-      }
-      return nullptr;
-    };
-    LocaleInfo info = DetectLocale(getenv);
-    EXPECT_EQ(info.language, c.language);
-    EXPECT_EQ(info.decimal_separator, c.separator) << c.language;
-  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/temp_folder.h"
+
 namespace outpost::engine {
 namespace {
 
@@ -118,21 +120,17 @@ std::string Describe(const std::vector<Problem>& problems) {
 class SceneLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "outpost-scene-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     fs::create_directories(dir_ / "art");
     std::ofstream(dir_ / "art" / "coin.svg") << "<svg/>";
     registry_.Add(clicker_);
     registry_.Add(event_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   LoadResult Load(const std::string& text) {
     return LoadSceneText(text, "scene.json", dir_, registry_);
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_{"outpost-scene"};
+  const fs::path dir_ = folder_.path();
   Clicker clicker_;
   Event event_;
   Registry registry_;

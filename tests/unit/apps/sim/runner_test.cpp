@@ -12,6 +12,8 @@
 
 #include "engine/store/sqlite_store.h"
 
+#include "tests/support/temp_folder.h"
+
 namespace outpost::sim {
 namespace {
 
@@ -20,12 +22,9 @@ namespace fs = std::filesystem;
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("outpost-runner-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
     options_.scene = fs::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
     options_.store = dir_ / "save.db";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::string& script) {
     Runner runner(options_, out_, err_);
@@ -33,7 +32,8 @@ class RunnerTest : public ::testing::Test {
     return runner.RunScript(script, "test.sim");
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_{"outpost-runner"};
+  const fs::path dir_ = folder_.path();
   RunnerOptions options_;
   std::ostringstream out_, err_;
 };

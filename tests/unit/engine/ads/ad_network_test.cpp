@@ -17,6 +17,8 @@
 #include "engine/engine.h"
 #include "engine/store/staged_store.h"
 
+#include "tests/support/temp_folder.h"
+
 namespace outpost::engine {
 namespace {
 
@@ -390,9 +392,8 @@ TEST(AdConfigTest, RunnerOptionsReplaceTheFilesSettings) {
 
 TEST(AdConfigTest, TheRunnerDoesNotStartOnAMalformedKey) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("outpost-ads-" + std::to_string(std::random_device{}()));
-  fs::create_directories(dir);
+  const testing::TempFolder folder("outpost-ads");
+  const fs::path& dir = folder.path();
   fs::copy(fs::path(OUTPOST_SOURCE_DIR) / "assets", dir, fs::copy_options::recursive);
   std::ofstream(dir / "ads.json") << R"({ "app_key": "not-a-key" })";
   sim::RunnerOptions options;
@@ -403,7 +404,6 @@ TEST(AdConfigTest, TheRunnerDoesNotStartOnAMalformedKey) {
   EXPECT_NE(err.str().find((dir / "ads.json").string() + ": /app_key: the application key"),
             std::string::npos)
       << err.str();
-  fs::remove_all(dir);
 }
 
 }  // namespace

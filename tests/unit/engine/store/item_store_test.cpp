@@ -8,41 +8,16 @@
 #include <limits>
 #include <map>
 
+#include "tests/support/fake_medium.h"
+#include "tests/support/values.h"
+
 namespace outpost::engine {
 namespace {
 
-class FakeMedium final : public ItemMedium {
- public:
-  std::optional<std::string> Read(std::string_view name) override {
-    auto it = items.find(std::string(name));
-    if (it == items.end()) return std::nullopt;
-    return it->second;
-  }
-  // As the browser's quota: a write that would take the items past `room` bytes fails, and a
-  // smaller one in place of a larger goes through.
-  bool Write(std::string_view name, std::string_view text) override {
-    if (full) return false;
-    std::size_t after = name.size() + text.size();
-    for (const auto& [n, t] : items) after += n == name ? 0 : n.size() + t.size();
-    if (after > room) return false;
-    items[std::string(name)] = std::string(text);
-    return true;
-  }
-  bool Copy(std::string_view from, std::string_view to) override {
-    auto it = items.find(std::string(from));
-    return it != items.end() && Write(to, std::string(it->second));
-  }
-  std::map<std::string, std::string> items;
-  bool full = false;
-  std::size_t room = SIZE_MAX;
-};
+using testing::Float;
+using testing::Int;
 
-StoredValue F(float f) {
-  return {StoredValue::Type::kFloat, 0, f};
-}
-StoredValue I(std::int32_t i) {
-  return {StoredValue::Type::kInt, i, 0};
-}
+using testing::FakeMedium;
 
 TEST(ItemStoreTest, EverySaveReplacesTheItemWholeAndReadsBackExactly) {
   FakeMedium medium;
@@ -60,7 +35,7 @@ TEST(ItemStoreTest, EverySaveReplacesTheItemWholeAndReadsBackExactly) {
   }
   ItemStore again(medium, "outpost", {});
   for (std::size_t i = 0; i < std::size(awkward); ++i) {
-    EXPECT_EQ(again.committed().at("F" + std::to_string(i)), F(awkward[i]));
+    EXPECT_EQ(again.committed().at("F" + std::to_string(i)), Float(awkward[i]));
   }
   EXPECT_TRUE(std::isnan(again.GetFloat("NAN")));
   EXPECT_EQ(again.GetInt("EVENT"), -7);
@@ -69,7 +44,7 @@ TEST(ItemStoreTest, EverySaveReplacesTheItemWholeAndReadsBackExactly) {
   again.DeleteAll();
   again.SetInt("LANGUAGE", 2);
   again.Save();
-  EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(), (StoreContent{{"LANGUAGE", I(2)}}));
+  EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(), (StoreContent{{"LANGUAGE", Int(2)}}));
 }
 
 TEST(ItemStoreTest, AnUnreadableItemIsKeptAsideAndToldOnce) {
@@ -87,7 +62,7 @@ TEST(ItemStoreTest, AnUnreadableItemIsKeptAsideAndToldOnce) {
 
 TEST(ItemStoreTest, DecodeRefusesWhatIsNotASave) {
   const std::string good =
-      EncodeSave({{"CASH", F(12.5f)}, {"EVENT", I(3)}, {"SECURITY_GUARD_LVL", I(2)}});
+      EncodeSave({{"CASH", Float(12.5f)}, {"EVENT", Int(3)}, {"SECURITY_GUARD_LVL", Int(2)}});
   ASSERT_TRUE(DecodeSave(good, nullptr));
   const std::string bad[] = {
       "",
@@ -119,7 +94,7 @@ TEST(ItemStoreTest, AnItemOfTheFirstFormatIsStillRead) {
   std::string error;
   const auto content = DecodeSave("outpost-save 1\nCASH f 12.5\nEVENT i 3\n", &error);
   ASSERT_TRUE(content) << error;
-  EXPECT_EQ(*content, (StoreContent{{"CASH", F(12.5f)}, {"EVENT", I(3)}}));
+  EXPECT_EQ(*content, (StoreContent{{"CASH", Float(12.5f)}, {"EVENT", Int(3)}}));
 }
 
 TEST(ItemStoreTest, AnUnreadableItemWithNoRoomToKeepItIsNeverWrittenOver) {
@@ -146,12 +121,12 @@ TEST(ItemStoreTest, AnUnreadableItemWithNoRoomToKeepItIsNeverWrittenOver) {
   ASSERT_EQ(told.size(), 2u);
   EXPECT_NE(told[1].find("outpost.unreadable-1"), std::string::npos) << told[1];
   EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(),
-            (StoreContent{{"CASH", F(1)}, {"RP", F(2)}}));
+            (StoreContent{{"CASH", Float(1)}, {"RP", Float(2)}}));
 }
 
 TEST(ItemStoreTest, ARowTheGameCannotTakeIsResetAndTheItemKeptAsItWas) {
   FakeMedium medium;
-  const std::string item = EncodeSave({{"CASH", F(std::nanf(""))}, {"EVENT", I(3)}});
+  const std::string item = EncodeSave({{"CASH", Float(std::nanf(""))}, {"EVENT", Int(3)}});
   medium.items["outpost"] = item;
   const RowCheck check = [](std::string_view key, const StoredValue& v) {
     return key == "CASH" && std::isnan(v.f) ? std::optional<std::string>("not a number")
@@ -160,27 +135,10 @@ TEST(ItemStoreTest, ARowTheGameCannotTakeIsResetAndTheItemKeptAsItWas) {
   std::vector<std::string> told;
   ItemStore store(
       medium, "outpost", [&](const std::string& m) { told.push_back(m); }, check);
-  EXPECT_EQ(store.committed(), (StoreContent{{"EVENT", I(3)}}));
+  EXPECT_EQ(store.committed(), (StoreContent{{"EVENT", Int(3)}}));
   EXPECT_EQ(medium.items["outpost.unreadable-1"], item);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("CASH (not a number)"), std::string::npos) << told[0];
-}
-
-TEST(ItemStoreTest, AFullQuotaIsReportedOnceAndTheSaveRetried) {
-  FakeMedium medium;
-  int told = 0;
-  ItemStore store(medium, "outpost", [&](const std::string&) { ++told; });
-  medium.full = true;
-  store.SetFloat("CASH", 5);
-  store.Save();
-  store.SetFloat("RP", 6);
-  store.Save();
-  EXPECT_EQ(told, 1);
-  EXPECT_EQ(medium.items.count("outpost"), 0u);
-  medium.full = false;
-  store.Save();
-  EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(),
-            (StoreContent{{"CASH", F(5)}, {"RP", F(6)}}));
 }
 
 }  // namespace

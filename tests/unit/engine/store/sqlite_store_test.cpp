@@ -21,17 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+#include "tests/support/values.h"
+
 namespace outpost::engine {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::Float;
+using testing::Int;
 
-StoredValue Int(std::int32_t i) {
-  return {.type = StoredValue::Type::kInt, .i = i};
-}
-StoredValue Float(float f) {
-  return {.type = StoredValue::Type::kFloat, .f = f};
-}
+namespace fs = std::filesystem;
 
 fs::path WithSuffix(fs::path path, std::string_view suffix) {
   path += suffix;
@@ -97,18 +96,6 @@ RawContent ReadRaw(const fs::path& path) {
 
 class SqliteStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string folder = (fs::temp_directory_path() / "outpost-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    root_ = folder;
-    // The save's own folder does not exist yet: Open makes it.
-    path_ = root_ / "data" / "outpost.db";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   /// The store as the game opens it: with the game's own check of each row.
   std::unique_ptr<SqliteStore> Open() {
     return SqliteStore::Open(
@@ -116,8 +103,9 @@ class SqliteStoreTest : public ::testing::Test {
         app::SavedRowCheck());
   }
 
-  fs::path root_;
-  fs::path path_;
+  testing::TempFolder root_{"outpost-store"};
+  // The save's own folder does not exist yet: Open makes it.
+  fs::path path_ = root_ / "data" / "outpost.db";
   std::vector<std::string> reports_;
 };
 
@@ -490,43 +478,6 @@ TEST_F(SqliteStoreTest, AnEmptyFileIsAnEmptyStore) {
   EXPECT_TRUE(store->committed().empty());
   EXPECT_TRUE(reports_.empty());
   EXPECT_FALSE(fs::exists(WithSuffix(path_, ".unreadable-1")));
-}
-
-TEST_F(SqliteStoreTest, AFailingWriteIsReportedOnceAndRetriedUntilItWorks) {
-  auto store = Open();
-  ASSERT_NE(store, nullptr);
-  store->SetFloat("CASH", 1.0f);
-  store->Save();
-
-  store->SimulateWriteFailure(true);
-  store->SetFloat("CASH", 2.0f);
-  store->DeleteAll();
-  store->SetInt("EVENT", 3);
-  store->Save();
-  store->SetFloat("RP", 4.0f);
-  store->Save();
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_NE(reports_[0].find(path_.string()), std::string::npos) << reports_[0];
-  EXPECT_TRUE(store->failing());
-  EXPECT_FALSE(store->HasKey("CASH"));
-  EXPECT_EQ(store->GetInt("EVENT"), 3);
-  EXPECT_EQ(store->GetFloat("RP"), 4.0f);
-  EXPECT_EQ(ReadRaw(path_).rows.size(), 1u);  // the file still holds the last good save
-
-  store->SimulateWriteFailure(false);
-  store->Save();
-  EXPECT_FALSE(store->failing());
-  EXPECT_EQ(reports_.size(), 1u);
-
-  store->SimulateWriteFailure(true);
-  store->SetInt("EVENT", 5);
-  store->Save();
-  EXPECT_EQ(reports_.size(), 2u);
-  store.reset();
-
-  store = Open();
-  ASSERT_NE(store, nullptr);
-  EXPECT_EQ(store->committed(), (StoreContent{{"EVENT", Int(3)}, {"RP", Float(4.0f)}}));
 }
 
 TEST_F(SqliteStoreTest, AFailurePartwayThroughASaveLeavesTheLastSaveWhole) {

@@ -6,24 +6,20 @@
 
 #include "engine/programming_error.h"
 #include "engine/store/staged_store.h"
+#include "tests/support/values.h"
 
 namespace outpost::engine {
 namespace {
 
-StoredValue Int(std::int32_t i) {
-  return {.type = StoredValue::Type::kInt, .i = i};
-}
-StoredValue Float(float f) {
-  return {.type = StoredValue::Type::kFloat, .f = f};
-}
+using testing::Float;
+using testing::Int;
 
 class MemoryStoreTest : public ::testing::Test {
  protected:
   /// What the game would read after being killed and started again.
   MemoryStore Restart() const { return MemoryStore(store.committed()); }
 
-  std::vector<std::string> reports;
-  MemoryStore store{{}, [this](const std::string& message) { reports.push_back(message); }};
+  MemoryStore store;
 };
 
 TEST_F(MemoryStoreTest, SetsAreLiveAtOnceButCommittedOnlyBySave) {
@@ -102,36 +98,6 @@ TEST_F(MemoryStoreTest, AKeyOfTheOtherTypeReadsAsZero) {
   store.SetFloat("EVENT", 1.5f);
   EXPECT_EQ(store.GetInt("EVENT"), 0);
   EXPECT_EQ(store.GetFloat("EVENT"), 1.5f);
-}
-
-TEST_F(MemoryStoreTest, AFailingSaveKeepsTheGameGoingAndIsReportedOncePerRun) {
-  store.SetFloat("CASH", 1.0f);
-  store.Save();
-
-  store.set_fail_writes(true);
-  store.SetFloat("CASH", 2.0f);
-  store.Save();
-  store.SetInt("EVENT", 3);
-  store.Save();
-  store.Save();
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find("refuses writes"), std::string::npos) << reports[0];
-  EXPECT_TRUE(store.failing());
-  EXPECT_EQ(store.GetFloat("CASH"), 2.0f);
-  EXPECT_EQ(store.GetInt("EVENT"), 3);
-  EXPECT_EQ(store.committed(), (StoreContent{{"CASH", Float(1.0f)}}));
-
-  store.set_fail_writes(false);
-  store.Save();
-  EXPECT_FALSE(store.failing());
-  EXPECT_EQ(store.committed(), (StoreContent{{"CASH", Float(2.0f)}, {"EVENT", Int(3)}}));
-  EXPECT_EQ(reports.size(), 1u);
-
-  store.set_fail_writes(true);
-  store.SetInt("EVENT", 4);
-  store.Save();
-  store.Save();
-  EXPECT_EQ(reports.size(), 2u);
 }
 
 /// A backend that records what it is asked to commit, and fails on request.

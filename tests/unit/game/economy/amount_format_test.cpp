@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -151,6 +152,57 @@ TEST(AmountFormatCeiling, NumberTextIsReusedInPlace) {
     float amount = start;
     AmountFormat(amount, label, number_text, kCash, ',');
     EXPECT_EQ(number_text.data(), storage) << start;
+  }
+}
+
+// A readout remembered shows, frame after frame, exactly what the rule shows: the same label
+// text and number text, the same amount afterwards, the label told its text every frame.
+TEST(AmountReadout, ShowsWhatTheRuleShowsEveryFrame) {
+  struct Step {
+    const char* what;
+    float amount;
+    const AmountStyle* style;
+    char separator;
+    bool tamper;  // someone else writes over the label and the number text first
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Step steps[] = {
+      {"a first amount", 12345, &kCash, '.', false},
+      {"the same again", 12345, &kCash, '.', false},
+      {"written over in between", 12345, &kCash, '.', true},
+      {"a change below what the label shows", 12346, &kCash, '.', false},
+      {"the decimal separator", 12346, &kCash, ',', false},
+      {"the style", 12346, &kAdsBonusCash, ',', false},
+      {"NaN keeps what was shown", nan, &kAdsBonusCash, ',', false},
+      {"NaN, written over", nan, &kAdsBonusCash, ',', true},
+      {"back to the amount before NaN", 12346, &kAdsBonusCash, ',', false},
+      {"the ceiling is set back", 1e12f, &kCash, '.', false},
+      {"and stays set back", 1e12f, &kCash, '.', false},
+      {"infinity", kInf, &kCash, '.', false},
+      {"minus infinity", -kInf, &kCash, '.', false},
+      {"minus zero", -0.0f, &kCash, '.', false},
+      {"zero", 0.0f, &kCash, '.', false},
+      {"a small amount", 7, &kCash, '.', true},
+  };
+  FakeLabel rule_label, readout_label;
+  std::string rule_number, readout_number;
+  AmountReadout readout;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.tamper) {
+      rule_label.SetText("x");
+      readout_label.SetText("x");
+      rule_number = readout_number = "y";
+    }
+    const int rule_calls = rule_label.set_text_calls;
+    const int readout_calls = readout_label.set_text_calls;
+    float rule_amount = step.amount, readout_amount = step.amount;
+    AmountFormat(rule_amount, rule_label, rule_number, *step.style, step.separator);
+    readout.Show(readout_amount, readout_label, readout_number, *step.style, step.separator);
+    EXPECT_EQ(readout_label.text, rule_label.text);
+    EXPECT_EQ(readout_number, rule_number);
+    EXPECT_TRUE(std::memcmp(&readout_amount, &rule_amount, sizeof rule_amount) == 0);
+    EXPECT_EQ(readout_label.set_text_calls - readout_calls, rule_label.set_text_calls - rule_calls);
   }
 }
 

@@ -8,15 +8,14 @@
 #include "game/shell/language.h"
 #include "game/shop/shop.h"
 #include "tests/support/rig.h"
+#include "tests/support/values.h"
 
 namespace outpost {
 namespace {
 
-using engine::StoredValue;
+using testing::Float;
 
-StoredValue F(float f) {
-  return {StoredValue::Type::kFloat, 0, f};
-}
+using engine::StoredValue;
 
 TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   Clicker clicker;
@@ -29,7 +28,8 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   event.TIMER_STOP = 1;  // no run, so the timer keeps still
   language.LANGUAGE = Language::kEnglish;
   Shop shop;
-  testing::Rig rig({&clicker, &event, &language, &shop}, {{"CASH", F(100)}, {"RP_SEC", F(2)}});
+  testing::Rig rig({&clicker, &event, &language, &shop},
+                   {{"CASH", Float(100)}, {"RP_SEC", Float(2)}});
   rig.Start();
   EXPECT_EQ(clicker.CASH, 100);
   EXPECT_EQ(clicker.RP, 20);
@@ -44,7 +44,7 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
                           "TIMER_MIN", "TIMER_SEC"}) {
     EXPECT_EQ(stored.count(key), 1u) << key;
   }
-  EXPECT_EQ(stored.at("CASH"), F(103));
+  EXPECT_EQ(stored.at("CASH"), Float(103));
   EXPECT_EQ(stored.at("TIMER_MIN"), (StoredValue{StoredValue::Type::kInt, 7, 0}));
   EXPECT_EQ(rig.Object("CASH_TEXT").label()->text(), "103");
 }

@@ -17,20 +17,17 @@
 #include "game/shell/language.h"
 #include "game/shop/shop.h"
 #include "tests/support/rig.h"
+#include "tests/support/values.h"
 
 namespace outpost {
 namespace {
 
+using testing::Float;
+using testing::Int;
+
 using engine::StoredValue;
 
 constexpr double kDt = 1.0 / 60.0;
-
-StoredValue I(std::int32_t i) {
-  return {StoredValue::Type::kInt, i, 0};
-}
-StoredValue F(float f) {
-  return {StoredValue::Type::kFloat, 0, f};
-}
 
 constexpr const char* kTrophyObjects[] = {
     "TROPHY_0_1",
@@ -144,10 +141,10 @@ TEST(EventTest, ALaunchNeedsBothBalancesAtLeastAtTheCostAndPaysOnce) {
       EXPECT_EQ(game.event.TIMER_STOP, 0);
       EXPECT_EQ(game.clicker.CASH, c.cash - 5000);
       EXPECT_EQ(game.clicker.RP, c.rp - 200);
-      EXPECT_EQ(stored.at("EVENT"), I(1));
-      EXPECT_EQ(stored.at("TIMER_STOP"), I(0));
-      EXPECT_EQ(stored.at("CASH"), F(c.cash - 5000));
-      EXPECT_EQ(stored.at("RP"), F(c.rp - 200));
+      EXPECT_EQ(stored.at("EVENT"), Int(1));
+      EXPECT_EQ(stored.at("TIMER_STOP"), Int(0));
+      EXPECT_EQ(stored.at("CASH"), Float(c.cash - 5000));
+      EXPECT_EQ(stored.at("RP"), Float(c.rp - 200));
     } else {
       EXPECT_EQ(game.event.EVENT, 0);
       EXPECT_EQ(game.event.TIMER_STOP, 1);
@@ -172,7 +169,7 @@ TEST(EventTest, OnlyEvenStatesOfTheChainAnswerATap) {
   }
   for (std::int32_t state : {40, -1, std::numeric_limits<std::int32_t>::max()}) {
     SCOPED_TRACE(state);
-    ChainRig game({{"EVENT", I(state)}});
+    ChainRig game({{"EVENT", Int(state)}});
     game.rig.Frames(3);
     EXPECT_EQ(game.event.EVENT, state);
     EXPECT_TRUE(game.EventCalls().empty());
@@ -197,7 +194,7 @@ TEST(EventTest, StartUpResumesTheChainWhereTheStoreLeftIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     engine::StoreContent stored;
-    if (c.stored >= 0) stored = {{"EVENT", I(c.stored)}, {"TIMER_STOP", I(1)}};
+    if (c.stored >= 0) stored = {{"EVENT", Int(c.stored)}, {"TIMER_STOP", Int(1)}};
     ChainRig game(stored);
     game.rig.Frame(kDt);
     EXPECT_EQ(game.event.EVENT, c.after_first_frame);
@@ -210,14 +207,16 @@ TEST(EventTest, StartUpResumesTheChainWhereTheStoreLeftIt) {
       EXPECT_NEAR(calls[0].second, c.due, 1e-9);
     }
     if (c.after_first_frame != c.stored && c.stored >= 0) {
-      EXPECT_EQ(game.rig.store().committed().at("EVENT"), I(c.after_first_frame));
+      EXPECT_EQ(game.rig.store().committed().at("EVENT"), Int(c.after_first_frame));
     }
   }
 }
 
 TEST(EventTest, StartUpRestoresTheTimerKeysThatAreThere) {
-  ChainRig game(
-      {{"TIMER_EVENT_FAST", I(1)}, {"TIMER_MIN", I(0)}, {"TIMER_STOP", I(0)}, {"EVENT", I(5)}});
+  ChainRig game({{"TIMER_EVENT_FAST", Int(1)},
+                 {"TIMER_MIN", Int(0)},
+                 {"TIMER_STOP", Int(0)},
+                 {"EVENT", Int(5)}});
   EXPECT_EQ(game.event.TIMER_EVENT_FAST, 1);
   EXPECT_EQ(game.event.TIMER_MIN, 0);
   EXPECT_EQ(game.event.TIMER_SEC, 59);
@@ -254,7 +253,7 @@ TEST(EventTest, TheTrophyPanelFollowsTheStateFromTheFirstFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    ChainRig game({{"EVENT", I(c.state)}, {"TIMER_STOP", I(1)}});
+    ChainRig game({{"EVENT", Int(c.state)}, {"TIMER_STOP", Int(1)}});
     game.rig.Frame(kDt);
     for (const char* name : kTrophyObjects) {
       EXPECT_EQ(game.Active(name), c.shown.count(name) == 1) << name;
@@ -314,11 +313,11 @@ TEST(EventTimerTest, ANormalRunTakesThirtyShortMinutesAndEndsTheFrameAfterMinusO
   EXPECT_EQ(game.event.EVENT, 2);
   EXPECT_TRUE(game.event.EVENT_BOOL);
   const auto& stored = game.rig.store().committed();
-  EXPECT_EQ(stored.at("EVENT"), I(2));
-  EXPECT_EQ(stored.at("TIMER_STOP"), I(1));
-  EXPECT_EQ(stored.at("TIMER_MIN"), I(29));
-  EXPECT_EQ(stored.at("TIMER_SEC"), F(59));
-  EXPECT_EQ(stored.at("TIMER_EVENT"), F(1800));
+  EXPECT_EQ(stored.at("EVENT"), Int(2));
+  EXPECT_EQ(stored.at("TIMER_STOP"), Int(1));
+  EXPECT_EQ(stored.at("TIMER_MIN"), Int(29));
+  EXPECT_EQ(stored.at("TIMER_SEC"), Float(59));
+  EXPECT_EQ(stored.at("TIMER_EVENT"), Float(1800));
   game.rig.Frame(kDt);
   EXPECT_EQ(game.Fill(), 1.0f);
 }
@@ -383,11 +382,11 @@ TEST(EventTimerTest, AfterTheFastTimerActionEveryRunIsAboutAMinute) {
   EXPECT_EQ(game.event.TIMER_MIN, 0);
   EXPECT_EQ(game.event.TIMER_SEC, 59);
   EXPECT_EQ(game.event.TIMER_EVENT, 60);
-  EXPECT_EQ(game.rig.store().committed().at("TIMER_EVENT"), F(60));
+  EXPECT_EQ(game.rig.store().committed().at("TIMER_EVENT"), Float(60));
 }
 
 TEST(EventTimerTest, CutsWhileStoppedShortenTheNextRunUntilTheMinutesRunOut) {
-  ChainRig game({{"EVENT", I(4)}, {"TIMER_STOP", I(1)}});
+  ChainRig game({{"EVENT", Int(4)}, {"TIMER_STOP", Int(1)}});
   game.rig.Frame(kDt);
   ASSERT_EQ(game.EventCalls().size(), 1u);
   auto cut = [&] {

@@ -16,22 +16,19 @@
 #include "game/shell/language.h"
 #include "game/shop/shop.h"
 #include "tests/support/rig.h"
+#include "tests/support/values.h"
 
 namespace outpost {
 namespace {
+
+using testing::Float;
+using testing::Int;
 
 using engine::AdNotification;
 using engine::StoredValue;
 
 constexpr double kDt = 0.25;  // exact in binary, so the record's times compare exactly
 constexpr std::int32_t kLowestMinute = std::numeric_limits<std::int32_t>::min();
-
-StoredValue I(std::int32_t i) {
-  return {StoredValue::Type::kInt, i, 0};
-}
-StoredValue F(float f) {
-  return {StoredValue::Type::kFloat, 0, f};
-}
 
 class MonetisationTest : public ::testing::Test {
  protected:
@@ -208,7 +205,7 @@ TEST_F(MonetisationTest, TheFinancialManagerCountsEvenWithNothingToDouble) {
   EXPECT_EQ(clicker.CASH, 0);
   EXPECT_EQ(clicker.RP, 0);
   EXPECT_EQ(boost.FINANCIAL_MANAGER_LVL, 1);
-  EXPECT_EQ(rig->store().committed().at("FINANCIAL_MANAGER_LVL"), I(1));
+  EXPECT_EQ(rig->store().committed().at("FINANCIAL_MANAGER_LVL"), Int(1));
 
   // The count stops at the top rather than wrapping round.
   boost.FINANCIAL_MANAGER_LVL = std::numeric_limits<std::int32_t>::max();
@@ -226,9 +223,9 @@ TEST_F(MonetisationTest, ThreeFinancialManagersMultiplyByEightAndAreStoredAtOnce
   EXPECT_EQ(clicker.CASH, 24);
   EXPECT_EQ(clicker.RP, 40);
   const auto& stored = rig->store().committed();
-  EXPECT_EQ(stored.at("CASH"), F(24));
-  EXPECT_EQ(stored.at("RP"), F(40));
-  EXPECT_EQ(stored.at("FINANCIAL_MANAGER_LVL"), I(3));
+  EXPECT_EQ(stored.at("CASH"), Float(24));
+  EXPECT_EQ(stored.at("RP"), Float(40));
+  EXPECT_EQ(stored.at("FINANCIAL_MANAGER_LVL"), Int(3));
   Frames(1);
   EXPECT_EQ(rig->Object("FINANCIAL_MANAGER_LVL_TEXT").label()->text(), "3");
   EXPECT_EQ(boost.FINANCIAL_MANAGER_LVL_STRING, "3");
@@ -258,9 +255,9 @@ TEST_F(MonetisationTest, TheFastTimerLeavesTheSecondsRunningOrNotAndStoresItsThr
     EXPECT_EQ(event.TIMER_EVENT_FAST, 1);
     EXPECT_EQ(event.TIMER_STOP, stop);
     const auto& stored = rig->store().committed();
-    EXPECT_EQ(stored.at("TIMER_MIN"), I(0));
-    EXPECT_EQ(stored.at("TIMER_EVENT"), F(60));
-    EXPECT_EQ(stored.at("TIMER_EVENT_FAST"), I(1));
+    EXPECT_EQ(stored.at("TIMER_MIN"), Int(0));
+    EXPECT_EQ(stored.at("TIMER_EVENT"), Float(60));
+    EXPECT_EQ(stored.at("TIMER_EVENT_FAST"), Int(1));
   }
 }
 

@@ -8,16 +8,15 @@
 #include <string>
 
 #include "tests/support/rig.h"
+#include "tests/support/values.h"
 
 namespace outpost {
 namespace {
 
+using testing::Int;
+
 using engine::StoreContent;
 using engine::StoredValue;
-
-StoredValue I(std::int32_t i) {
-  return {StoredValue::Type::kInt, i, 0};
-}
 
 std::string Twin(std::string_view english) {
   std::string name(english);
@@ -54,7 +53,7 @@ TEST(LanguageTest, TheFirstRunTakesRussianOnlyFromARussianSystemAndStoresIt) {
     ASSERT_EQ(run.rig->device().log().size(), 1u);
     EXPECT_EQ(run.rig->device().log()[0],
               c.russian ? "This system is in Russian" : "This system is not in Russian");
-    EXPECT_EQ(run.rig->store().committed().at("LANGUAGE"), I(c.russian ? 2 : 1));
+    EXPECT_EQ(run.rig->store().committed().at("LANGUAGE"), Int(c.russian ? 2 : 1));
   }
 }
 
@@ -71,7 +70,7 @@ TEST(LanguageTest, AStoredChoiceOutlivesAChangeOfSystemLanguage) {
   EXPECT_TRUE(later.rig->store().staged().empty());
 
   // A stored value that is no language is kept, and no label is touched.
-  LanguageRig odd("en", {{"LANGUAGE", I(7)}});
+  LanguageRig odd("en", {{"LANGUAGE", Int(7)}});
   EXPECT_EQ(odd.language.LANGUAGE, 7);
   odd.rig->Object("TOWER_RU").SetActive(true);
   odd.rig->Object("TOWER_EN").SetActive(false);
@@ -83,7 +82,7 @@ TEST(LanguageTest, AStoredChoiceOutlivesAChangeOfSystemLanguage) {
 TEST(LanguageTest, TheFrameAfterASwitchShowsEveryLabelOfTheLanguageAndHidesItsTwin) {
   LanguageRig run("en");
   run.rig->engine().Call(run.language, "RUSSIAN");
-  EXPECT_EQ(run.rig->store().committed().at("LANGUAGE"), I(2));
+  EXPECT_EQ(run.rig->store().committed().at("LANGUAGE"), Int(2));
   run.rig->Frame();
   EXPECT_TRUE(run.Active("RUSSIAN_INDICATOR"));
   EXPECT_FALSE(run.Active("ENGLISH_INDICATOR"));

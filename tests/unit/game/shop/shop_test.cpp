@@ -14,9 +14,13 @@
 #include "game/events/event.h"
 #include "game/shell/language.h"
 #include "tests/support/rig.h"
+#include "tests/support/values.h"
 
 namespace outpost {
 namespace {
+
+using testing::Float;
+using testing::Int;
 
 using engine::StoreContent;
 using engine::StoredValue;
@@ -25,13 +29,6 @@ using shop::kCatalogue;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr Rgba kMaxLevelColor{230, 0, 0, 255};
-
-StoredValue I(std::int32_t i) {
-  return {StoredValue::Type::kInt, i, 0};
-}
-StoredValue F(float f) {
-  return {StoredValue::Type::kFloat, 0, f};
-}
 
 std::size_t Index(std::string_view name) {
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
@@ -349,6 +346,7 @@ TEST_F(ShopTest, EachTapTakesAtMostOneStepAndSavesWhatItChanged) {
     EXPECT_EQ(item.LVL, c.level_after);
     EXPECT_TRUE(Same(item.COST, c.cost_after)) << item.COST;
     EXPECT_EQ(item.LOCKED, c.locked_after);
+    // The catalogue's own numbers are pinned in rules_test; here, that they are what is added.
     const shop::Gains& g = kCatalogue[Index(c.item)].gains;
     EXPECT_EQ(clicker_.CASH_CLICK, c.gains ? 1 + g.cash_click : 1);
     EXPECT_EQ(clicker_.CASH_SEC, c.gains ? 2 + g.cash_sec : 2);
@@ -372,11 +370,11 @@ TEST_F(ShopTest, PricesDoubleUpToLevelTenAndEachSaveHoldsItsBalances) {
   // A kill right after the buy loses nothing that was paid for it.
   rig_->Restart();
   const StoreContent& stored = rig_->store().committed();
-  EXPECT_EQ(stored.at("DRONE_LVL"), I(3));
-  EXPECT_EQ(stored.at("DRONE_COST"), F(800));
-  EXPECT_EQ(stored.at("CASH"), F(1e6f - 700));
-  EXPECT_EQ(stored.at("CASH_CLICK"), F(240));
-  EXPECT_EQ(stored.at("CASH_SEC"), F(120));
+  EXPECT_EQ(stored.at("DRONE_LVL"), Int(3));
+  EXPECT_EQ(stored.at("DRONE_COST"), Float(800));
+  EXPECT_EQ(stored.at("CASH"), Float(1e6f - 700));
+  EXPECT_EQ(stored.at("CASH_CLICK"), Float(240));
+  EXPECT_EQ(stored.at("CASH_SEC"), Float(120));
   EXPECT_EQ(stored.count("RP_SEC"), 0u);
 
   for (int i = 0; i < 10; ++i) Tap("DRONE");
@@ -391,10 +389,10 @@ TEST_F(ShopTest, StartUpRestoresEachStoredKeyIntoItsFieldAndNothingElse) {
     const std::string name(kCatalogue[i].name);
     const auto n = static_cast<std::int32_t>(i);
     if (shop::IsUpgrade(kCatalogue[i].kind)) {
-      all[name + "_LVL"] = I(n % 10);
-      all[name + "_COST"] = F(1000.5f + static_cast<float>(i));
+      all[name + "_LVL"] = Int(n % 10);
+      all[name + "_COST"] = Float(1000.5f + static_cast<float>(i));
     }
-    if (shop::HasLock(kCatalogue[i].kind)) all[name + "_LOCKED"] = I(100 + n);
+    if (shop::HasLock(kCatalogue[i].kind)) all[name + "_LOCKED"] = Int(100 + n);
   }
   ASSERT_EQ(all.size(), 61u);
   for (ShopItem& item : shop_.ITEMS) Put(item, -1, -1, -1);
@@ -414,7 +412,7 @@ TEST_F(ShopTest, AStoreWithSomeKeysRestoresOnlyThoseAndAStoredLevelTenBlocks) {
   Put(Item("TANK"), 2, 400, 0);
   Put(Item("ROCKET"), 0, 50, 0);
   Item("MOON_BASE").LOCKED = 0;
-  Start({{"TANK_LVL", I(10)}, {"ROCKET_LOCKED", I(1)}, {"MOON_BASE_LOCKED", I(2)}});
+  Start({{"TANK_LVL", Int(10)}, {"ROCKET_LOCKED", Int(1)}, {"MOON_BASE_LOCKED", Int(2)}});
   EXPECT_EQ(Item("TANK").LVL, 10);
   EXPECT_EQ(Item("TANK").COST, 400);
   EXPECT_EQ(Item("ROCKET").LOCKED, 1);
@@ -461,7 +459,7 @@ TEST_F(ShopTest, PriceLabelsFollowTheAmountFormatAndTheCeilingLowersThePrice) {
   EXPECT_EQ(rig_->store().committed().count("HELICOPTER_COST"), 0u);
   clicker_.CASH = 1e12f;
   Tap("HELICOPTER");
-  EXPECT_EQ(rig_->store().committed().at("HELICOPTER_COST"), F(2 * 999999012864.0f));
+  EXPECT_EQ(rig_->store().committed().at("HELICOPTER_COST"), Float(2 * 999999012864.0f));
 }
 
 TEST_F(ShopTest, LevelLabelsCoversAndIndicatorsShowTheItemState) {
@@ -506,9 +504,9 @@ TEST_F(ShopTest, TheFirstFrameAfterARestartShowsEveryItemInItsFinalLook) {
   StoreContent finished;
   for (const auto& entry : kCatalogue) {
     const std::string name(entry.name);
-    if (shop::IsUpgrade(entry.kind)) finished[name + "_LVL"] = I(10);
+    if (shop::IsUpgrade(entry.kind)) finished[name + "_LVL"] = Int(10);
     if (shop::HasLock(entry.kind)) {
-      finished[name + "_LOCKED"] = I(entry.kind == ItemKind::kTwoStepResearch ? 2 : 1);
+      finished[name + "_LOCKED"] = Int(entry.kind == ItemKind::kTwoStepResearch ? 2 : 1);
     }
   }
   Start(finished);
