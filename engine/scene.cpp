@@ -96,7 +96,7 @@ float Node::Get(Property property) const {
     case Property::kX:
       return x;
     case Property::kY:
-      return y;
+      return y - anchor_dy_;
     case Property::kScale:
       return scale;
     case Property::kAlpha:
@@ -112,7 +112,9 @@ void Node::Set(Property property, float value) {
       slot = &x;
       break;
     case Property::kY:
+      // Keys are written for the layout's own height; the anchor moves them with the object.
       slot = &y;
+      value += anchor_dy_;
       break;
     case Property::kScale:
       slot = &scale;
@@ -144,6 +146,24 @@ engine::Button& Node::AddButton() {
 Animator& Node::AddAnimator() {
   if (!animator_) animator_ = std::make_unique<Animator>(*scene_);
   return *animator_;
+}
+
+ScrollBox& Node::AddScroll() {
+  if (!scroll_) {
+    scroll_ = std::make_unique<ScrollBox>();
+    scene_->scrolls_.push_back(this);
+  }
+  return *scroll_;
+}
+
+float Node::ContentHeight() const {
+  float bottom = 0;
+  for (const Node* child : children_) bottom = std::max(bottom, child->y + child->height);
+  return bottom + (scroll_ ? scroll_->padding : 0);
+}
+
+float Node::ScrollMax() const {
+  return std::max(0.0f, ContentHeight() - height);
 }
 
 Scene::Scene() {
@@ -198,6 +218,46 @@ void Scene::AdvanceClips(double now) {
     if (elapsed < static_cast<double>(track.keys.back().time)) drivers_[kept++] = driver;
   }
   drivers_.resize(kept);
+}
+
+bool Scene::FitCanvas(float aspect) {
+  if (!std::isfinite(aspect)) return false;
+  const float height =
+      std::clamp(canvas_width * aspect, layout_height, std::max(layout_height, max_height));
+  if (height == canvas_height) return false;
+  SetCanvasHeight(height);
+  return true;
+}
+
+void Scene::SetCanvasHeight(float height) {
+  canvas_height = height;
+  for (Node* child : root_->children_) Reanchor(*child, height - layout_height);
+  // A list that got shorter or taller keeps its offset within its new ends.
+  for (Node* node : scrolls_) {
+    ScrollMotion& motion = node->scroll_->motion;
+    motion.SetExtent(node->ScrollMax(), node->height);
+    if (!motion.dragging()) motion.JumpTo(motion.offset());
+  }
+  Touch();
+}
+
+void Scene::Reanchor(Node& node, float parent_growth) {
+  const float dy = node.anchor == Anchor::kBottom ? parent_growth : 0;
+  const float dh = node.anchor == Anchor::kStretch ? parent_growth : 0;
+  node.y += dy - node.anchor_dy_;
+  node.height += dh - node.anchor_dh_;
+  node.anchor_dy_ = dy;
+  node.anchor_dh_ = dh;
+  for (Node* child : node.children_) Reanchor(*child, dh);
+}
+
+void Scene::StepScrolls(double dt) {
+  for (Node* node : scrolls_) {
+    ScrollMotion& motion = node->scroll_->motion;
+    if (motion.resting()) continue;
+    motion.SetExtent(node->ScrollMax(), node->height);
+    if (motion.Step(dt)) Touch();
+  }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scroll.h"
 #include "platform/component.h"
 #include "platform/ui.h"
 
@@ -131,6 +132,17 @@ class Animator final : public PanelAnimation {
   std::size_t history_count_ = 0;
 };
 
+/// How an object follows its parent when the parent is taller or shorter than it was written
+/// for (the root is the canvas): kept at its top, moved with the bottom, or stretched.
+enum class Anchor { kTop, kBottom, kStretch };
+
+/// What makes an object a vertical scrolling list: its children are the content, laid out from
+/// its top, moved up by the offset and cut to its rect.
+struct ScrollBox {
+  float padding = 0;  // below the lowest child
+  ScrollMotion motion;
+};
+
 class Node final : public UiObject {
  public:
   Node(Scene& scene, std::string name, Node* parent);
@@ -155,14 +167,23 @@ class Node final : public UiObject {
   engine::Image* image() const { return image_.get(); }
   engine::Button* button() const { return button_.get(); }
   Animator* animator() const { return animator_.get(); }
+  ScrollBox* scroll() const { return scroll_.get(); }
   engine::Label& AddLabel();
   engine::Image& AddImage();
   engine::Button& AddButton();
   Animator& AddAnimator();
+  ScrollBox& AddScroll();
 
-  // Layout on the reference canvas, relative to the parent.
+  /// A scrolling list's content: from its top to the lowest child's bottom, with the padding.
+  float ContentHeight() const;
+  /// How far a scrolling list goes: its content's height less its own, never negative.
+  float ScrollMax() const;
+
+  // Layout on the reference canvas, relative to the parent, as it stands on this canvas's height
+  // (anchors applied). Clips keep the written values: Get and Set take the anchor into account.
   float x = 0, y = 0, width = 0, height = 0;
   float scale = 1, alpha = 1;
+  Anchor anchor = Anchor::kTop;
 
  private:
   friend class Scene;
@@ -175,6 +196,9 @@ class Node final : public UiObject {
   std::unique_ptr<engine::Image> image_;
   std::unique_ptr<engine::Button> button_;
   std::unique_ptr<Animator> animator_;
+  std::unique_ptr<ScrollBox> scroll_;
+  // What the anchor adds to the written y and height on this canvas.
+  float anchor_dy_ = 0, anchor_dh_ = 0;
 };
 
 class Scene {
@@ -202,7 +226,20 @@ class Scene {
   std::uint64_t revision() const { return revision_; }
   void Touch() { ++revision_; }
 
+  /// Gives the canvas the height that a screen of this height-to-width ratio asks for, within
+  /// [layout_height, max_height], and moves and stretches the anchored objects to it. Returns
+  /// whether the height changed.
+  bool FitCanvas(float aspect);
+  void SetCanvasHeight(float height);
+
+  /// The scrolling lists, in the file's order.
+  const std::vector<Node*>& scrolls() const { return scrolls_; }
+  /// Moves every list that is moving on by dt seconds; a list at rest costs nothing.
+  void StepScrolls(double dt);
+
   float canvas_width = 720, canvas_height = 1280;
+  /// The height the layout is written for, and the tallest the canvas may grow to fit a screen.
+  float layout_height = 1280, max_height = 1280;
   Rgba background{20, 24, 38, 255};
 
  private:
@@ -215,7 +252,11 @@ class Scene {
   std::vector<Node*> named_;
   std::unordered_map<std::string_view, Node*> by_name_;
   Node* root_;
+  friend class Node;
+  void Reanchor(Node& node, float parent_growth);
+
   std::vector<Driver> drivers_;
+  std::vector<Node*> scrolls_;
   double now_ = 0;
   std::uint64_t revision_ = 0;
 };

@@ -38,7 +38,7 @@ constexpr float kMaxFloat = std::numeric_limits<float>::max();
 
 void ObjectLoader::LoadCanvas(const View& v) {
   if (!values_.ExpectObject(v)) return;
-  values_.CheckKeys(v, {"width", "height", "background"});
+  values_.CheckKeys(v, {"width", "height", "max_height", "background"});
   if (auto w = values_.Member(v, "width")) {
     if (auto f = values_.ReadNumberIn(*w, 1, kMaxFloat, "the width is at least 1")) {
       scene_.canvas_width = *f;
@@ -47,6 +47,14 @@ void ObjectLoader::LoadCanvas(const View& v) {
   if (auto h = values_.Member(v, "height")) {
     if (auto f = values_.ReadNumberIn(*h, 1, kMaxFloat, "the height is at least 1")) {
       scene_.canvas_height = *f;
+    }
+  }
+  scene_.layout_height = scene_.canvas_height;
+  scene_.max_height = scene_.canvas_height;
+  if (auto h = values_.Member(v, "max_height")) {
+    if (auto f = values_.ReadNumberIn(*h, scene_.layout_height, kMaxFloat,
+                                      "max_height is at least the height")) {
+      scene_.max_height = *f;
     }
   }
   if (auto b = values_.Member(v, "background")) {
@@ -73,8 +81,8 @@ void ObjectLoader::LoadObject(const View& v, Node* parent) {
   } leave{depth_};
   if (v->contains("include")) return LoadPart(v, parent);
   if (v->contains("use")) return LoadInstance(v, parent);
-  values_.CheckKeys(v, {"name", "active", "rect", "scale", "alpha", "label", "image", "button",
-                        "clips", "children"});
+  values_.CheckKeys(v, {"name", "active", "rect", "anchor", "scale", "alpha", "label", "image",
+                        "button", "scroll", "clips", "children"});
   std::string name;
   if (auto n = values_.Member(v, "name")) {
     if (auto s = values_.ReadString(*n)) {
@@ -94,6 +102,7 @@ void ObjectLoader::LoadObject(const View& v, Node* parent) {
     if (auto b = values_.ReadBool(*active)) node.SetActive(*b);
   }
   if (auto rect = values_.Member(v, "rect")) LoadRect(*rect, node);
+  if (auto anchor = values_.Member(v, "anchor")) LoadAnchor(*anchor, node);
   if (auto scale = values_.Member(v, "scale")) {
     if (auto f = values_.ReadNumber(*scale)) node.scale = *f;
   }
@@ -109,8 +118,34 @@ void ObjectLoader::LoadObject(const View& v, Node* parent) {
     LoadImage(*image, node);
   }
   if (auto button = values_.Member(v, "button")) LoadButton(*button, node);
+  if (auto scroll = values_.Member(v, "scroll")) LoadScroll(*scroll, node);
   if (auto clips = values_.Member(v, "clips")) LoadClips(*clips, node);
   if (auto children = values_.Member(v, "children")) LoadObjects(*children, &node);
+}
+
+void ObjectLoader::LoadAnchor(const View& v, Node& node) {
+  auto s = values_.ReadString(v);
+  if (!s) return;
+  if (*s == "top") {
+    node.anchor = Anchor::kTop;
+  } else if (*s == "bottom") {
+    node.anchor = Anchor::kBottom;
+  } else if (*s == "stretch") {
+    node.anchor = Anchor::kStretch;
+  } else {
+    values_.Report(v.loc, "unknown anchor " + json::Quote(*s) + " (known: top, bottom, stretch)");
+  }
+}
+
+void ObjectLoader::LoadScroll(const View& v, Node& node) {
+  if (!values_.ExpectObject(v)) return;
+  values_.CheckKeys(v, {"padding"});
+  ScrollBox& scroll = node.AddScroll();
+  if (auto padding = values_.Member(v, "padding")) {
+    if (auto f = values_.ReadNumberIn(*padding, 0, kMaxFloat, "the padding is not negative")) {
+      scroll.padding = *f;
+    }
+  }
 }
 
 /// {"include": "parts/shop.json"} stands for the objects of that file, in its place; the file's

@@ -42,6 +42,8 @@ class ObjectLoader {
   void LoadPart(const View& v, Node* parent);
   void LoadInstance(const View& v, Node* parent);
   void LoadRect(const View& v, Node& node);
+  void LoadAnchor(const View& v, Node& node);
+  void LoadScroll(const View& v, Node& node);
   void LoadLabel(const View& v, Node& node);
   void LoadImage(const View& v, Node& node);
   void LoadButton(const View& v, Node& node);

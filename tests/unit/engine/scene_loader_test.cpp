@@ -69,7 +69,7 @@ class Clicker final : public Component {
 // Every kind of thing the loader reads, once; the broken scenes below are this with one fault.
 constexpr const char* kSoundScene = R"({
   // comments are allowed
-  "canvas": { "width": 360, "height": 640, "background": [1, 2, 3] },
+  "canvas": { "width": 360, "height": 640, "max_height": 800, "background": [1, 2, 3] },
   "templates": {
     "ROW": {
       "params": ["ITEM", "Y"],
@@ -88,7 +88,8 @@ constexpr const char* kSoundScene = R"({
       "label": { "text": "0", "size": 40, "color": [230, 0, 0], "align": "right", "bold": true } },
     { "name": "BAR",
       "image": { "art": "art/coin.svg", "color": [0, 0, 255, 128], "fill": 0.5, "radius": 8 } },
-    { "name": "PANEL", "active": false, "scale": 2, "alpha": 0.5,
+    { "name": "PANEL", "active": false, "scale": 2, "alpha": 0.5, "anchor": "stretch",
+      "scroll": { "padding": 12 },
       "clips": {
         "SHOW": { "tracks": [
           { "property": "alpha", "keys": [[0, 0], [0.5, 1]] },
@@ -100,7 +101,7 @@ constexpr const char* kSoundScene = R"({
           "Clicker.CLICK", "Clicker.PICK_2", "show HOST", "hide BAR", "play PANEL SHOW" ] } },
         { "use": "ROW", "with": { "ITEM": "GUARD", "Y": 140 } }
       ] },
-    { "name": "HOST", "clips": { "POP": { "tracks": [] } } },
+    { "name": "HOST", "anchor": "bottom", "clips": { "POP": { "tracks": [] } } },
     { "rect": [0, 0, 1, 1] }
   ],
   "components": {
@@ -144,6 +145,8 @@ TEST_F(SceneLoaderTest, SoundSceneBuildsTheTreeAndWiresTheComponents) {
 
   EXPECT_EQ(scene.canvas_width, 360);
   EXPECT_EQ(scene.canvas_height, 640);
+  EXPECT_EQ(scene.layout_height, 640);
+  EXPECT_EQ(scene.max_height, 800);
   EXPECT_EQ(scene.background, (Rgba{1, 2, 3, 255}));
 
   std::vector<std::string> names;
@@ -173,6 +176,13 @@ TEST_F(SceneLoaderTest, SoundSceneBuildsTheTreeAndWiresTheComponents) {
 
   Node& panel = *scene.Find("PANEL");
   EXPECT_FALSE(panel.active());
+  EXPECT_EQ(panel.anchor, Anchor::kStretch);
+  ASSERT_NE(panel.scroll(), nullptr);
+  EXPECT_EQ(panel.scroll()->padding, 12);
+  EXPECT_EQ(scene.scrolls(), std::vector<Node*>{&panel});
+  EXPECT_EQ(scene.Find("HOST")->anchor, Anchor::kBottom);
+  EXPECT_EQ(cash.anchor, Anchor::kTop) << "the default";
+  EXPECT_EQ(cash.scroll(), nullptr);
   EXPECT_EQ(panel.scale, 2);
   EXPECT_EQ(panel.alpha, 0.5f);
   ASSERT_NE(panel.animator(), nullptr);
@@ -303,6 +313,17 @@ const Broken kBroken[] = {
      "/objects/2/alpha", "between 0 and 1"},
     {"canvas width", R"([{"op":"replace","path":"/canvas/width","value":0}])", "/canvas/width",
      "at least 1"},
+    {"canvas max_height below its height",
+     R"([{"op":"replace","path":"/canvas/max_height","value":600}])", "/canvas/max_height",
+     "max_height is at least the height"},
+    {"unknown anchor", R"([{"op":"replace","path":"/objects/3/anchor","value":"middle"}])",
+     "/objects/3/anchor", "unknown anchor \"middle\" (known: top, bottom, stretch)"},
+    {"anchor not a string", R"([{"op":"replace","path":"/objects/3/anchor","value":1}])",
+     "/objects/3/anchor", "expected a string"},
+    {"unknown scroll key", R"([{"op":"add","path":"/objects/2/scroll/horizontal","value":true}])",
+     "/objects/2/scroll/horizontal", "unknown key \"horizontal\""},
+    {"negative padding", R"([{"op":"replace","path":"/objects/2/scroll/padding","value":-1}])",
+     "/objects/2/scroll/padding", "the padding is not negative"},
     {"label and image", R"([{"op":"add","path":"/objects/0/image","value":{}}])",
      "/objects/0/image", "a label or an image, not both"},
     {"duplicate name", R"([{"op":"add","path":"/objects/4/name","value":"CASH_TEXT"}])",

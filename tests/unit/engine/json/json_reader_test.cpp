@@ -20,6 +20,7 @@
 #include "engine/ads/ad_settings.h"
 #include "engine/registry.h"
 #include "engine/scene_loader.h"
+#include "tests/support/temp_folder.h"
 
 namespace outpost::engine {
 namespace {
@@ -62,13 +63,7 @@ struct Refused {
 
 class RefusedInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "outpost-input-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "parts");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "parts"); }
 
   /// Loads the file the case writes (a part through a scene that includes it) and returns
   /// the problems with the folder left out.
@@ -96,7 +91,8 @@ class RefusedInputTest : public ::testing::Test {
     if (where == Where::kAds) std::ofstream(dir_ / "ads.json") << text;
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_{"outpost-input"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(RefusedInputTest, EachBadFileIsRefusedWithItsPlace) {

@@ -14,8 +14,7 @@ namespace outpost {
 namespace {
 
 using testing::Float;
-
-using engine::StoredValue;
+using testing::Int;
 
 TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
   Clicker clicker;
@@ -45,7 +44,7 @@ TEST(ClickerTest, RestoresOnlyTheStoredAmountsAndSavesTheEightKeysEverySecond) {
     EXPECT_EQ(stored.count(key), 1u) << key;
   }
   EXPECT_EQ(stored.at("CASH"), Float(103));
-  EXPECT_EQ(stored.at("TIMER_MIN"), (StoredValue{StoredValue::Type::kInt, 7, 0}));
+  EXPECT_EQ(stored.at("TIMER_MIN"), Int(7));
   EXPECT_EQ(rig.Object("CASH_TEXT").label()->text(), "103");
 }
 
