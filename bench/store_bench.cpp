@@ -151,5 +151,25 @@ BENCHMARK_CAPTURE(SaveTickSync, normal, "PRAGMA synchronous=NORMAL")
     ->Name("one save tick/synchronous=NORMAL")
     ->Unit(benchmark::kMicrosecond);
 
+// A save while another program holds the file's write lock: it fails at once and is tried again
+// at the next save, instead of waiting inside the frame.
+void SaveAgainstALock(benchmark::State& state) {
+  TempFolder folder;
+  const fs::path path = FullSave(folder);
+  auto store = SqliteStore::Open(path, {});
+  sqlite3* other = nullptr;
+  sqlite3_open(path.c_str(), &other);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  float cash = 0;
+  for (auto _ : state) {
+    store->SetFloat("CASH", cash += 1);
+    store->Save();
+  }
+  if (!store->failing()) state.SkipWithError("the save went through the lock");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+BENCHMARK(SaveAgainstALock)->Name("one save against a lock")->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace outpost::engine

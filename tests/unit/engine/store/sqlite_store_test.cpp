@@ -630,6 +630,12 @@ TEST_F(SqliteStoreTest, ASaveThatCannotBeWrittenYetIsToldOnceAndGetsEverythingOn
       {"a folder at the path", [&] { fs::create_directories(path_); }, [&] { fs::remove(path_); }},
       {"a folder that cannot be made", [&] { WriteBytes(folder, "a file, not a folder"); },
        [&] { fs::remove(folder); }},
+      {"a device at the path",
+       [&] {
+         fs::create_directories(folder);
+         fs::create_symlink("/dev/null", path_);
+       },
+       [&] { fs::remove(path_); }},
       {"a link to a folder not there yet",
        [&] {
          fs::create_directories(folder);
