@@ -53,6 +53,7 @@ void Engine::Frame(double dt) {
   });
   for (const auto& entry : registry_.entries()) entry->component->Step();
   scene_.AdvanceClips(time_);
+  scene_.StepScrolls(dt);
 }
 
 bool Engine::Tap(Node& node) {

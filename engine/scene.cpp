@@ -162,6 +162,12 @@ float Node::ContentHeight() const {
   return bottom + (scroll_ ? scroll_->padding : 0);
 }
 
+ScrollMotion* Node::Scroller() {
+  if (!scroll_) return nullptr;
+  scroll_->motion.SetExtent(ScrollMax(), height);
+  return &scroll_->motion;
+}
+
 float Node::ScrollMax() const {
   return std::max(0.0f, ContentHeight() - height);
 }
@@ -234,9 +240,8 @@ void Scene::SetCanvasHeight(float height) {
   for (Node* child : root_->children_) Reanchor(*child, height - layout_height);
   // A list that got shorter or taller keeps its offset within its new ends.
   for (Node* node : scrolls_) {
-    ScrollMotion& motion = node->scroll_->motion;
-    motion.SetExtent(node->ScrollMax(), node->height);
-    if (!motion.dragging()) motion.JumpTo(motion.offset());
+    ScrollMotion& motion = *node->Scroller();
+    if (!motion.dragging() && motion.velocity() == 0) motion.JumpTo(motion.offset());
   }
   Touch();
 }
@@ -253,10 +258,8 @@ void Scene::Reanchor(Node& node, float parent_growth) {
 
 void Scene::StepScrolls(double dt) {
   for (Node* node : scrolls_) {
-    ScrollMotion& motion = node->scroll_->motion;
-    if (motion.resting()) continue;
-    motion.SetExtent(node->ScrollMax(), node->height);
-    if (motion.Step(dt)) Touch();
+    if (node->scroll_->motion.resting()) continue;
+    if (node->Scroller()->Step(dt)) Touch();
   }
 }
 

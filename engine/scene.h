@@ -168,6 +168,9 @@ class Node final : public UiObject {
   engine::Button* button() const { return button_.get(); }
   Animator* animator() const { return animator_.get(); }
   ScrollBox* scroll() const { return scroll_.get(); }
+  /// A scrolling list's motion with its ends brought up to date, ready to be moved; null for
+  /// any other object. Whoever moves it touches the scene.
+  ScrollMotion* Scroller();
   engine::Label& AddLabel();
   engine::Image& AddImage();
   engine::Button& AddButton();

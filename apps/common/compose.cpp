@@ -32,10 +32,42 @@ std::string TapAmountText(float cash_click, char decimal_separator) {
 
 engine::render::Viewport GameViewport(app::Session& session, float target_width,
                                       float target_height) {
-  const engine::Scene& scene = session.scene();
-  return engine::render::Viewport::Fit(
-      scene.canvas_width, scene.canvas_height, target_width, target_height,
-      engine::render::AdLayer::TopBand(session.engine().ads().overlay()));
+  engine::Scene& scene = session.scene();
+  const float band = engine::render::AdLayer::TopBand(session.engine().ads().overlay());
+  // The canvas takes the target's shape below the banner, as far as the scene lets it grow.
+  if (target_width > 0 && target_height > 0) {
+    scene.FitCanvas((target_height * scene.canvas_width / target_width - band) /
+                    scene.canvas_width);
+  }
+  return engine::render::Viewport::Fit(scene.canvas_width, scene.canvas_height, target_width,
+                                       target_height, band);
+}
+
+bool Sideways(const engine::render::Viewport& viewport, float target_width, float target_height) {
+  return target_width > target_height && viewport.Area().w * 2 < target_width;
+}
+
+void AddTurnHint(engine::render::DrawList& list, app::Session& session,
+                 const engine::render::Viewport& viewport, float target_width, float target_height,
+                 float css_px, engine::render::TextMetrics& metrics) {
+  if (!Sideways(viewport, target_width, target_height) || !(css_px > 0)) return;
+  // Laid out in CSS pixels over the whole target, in the margin right of the column.
+  engine::render::Viewport page;
+  page.scale = css_px;
+  page.canvas_width = target_width / css_px;
+  page.canvas_height = target_height / css_px;
+  const engine::render::Rect column = viewport.Area();
+  const float left = (column.x + column.w) / css_px;
+  const float margin = page.canvas_width - left;
+  constexpr float kPad = 16, kTextSize = 16;
+  if (margin < 3 * kPad) return;
+  const bool russian = session.components().language.LANGUAGE == 2;
+  const std::string_view text =
+      russian ? "Поверните телефон вертикально" : "Turn your phone upright";
+  const engine::render::Rect box{left + kPad, page.canvas_height / 2 - 40, margin - 2 * kPad, 80};
+  list.AddShape(page, box, {255, 255, 255, 28}, 12, "turn_hint");
+  list.AddText(page, {box.x + 8, box.y, box.w - 16, box.h}, text, kTextSize, true,
+               engine::Align::kCenter, {200, 208, 240, 255}, metrics, "turn_hint");
 }
 
 void ComposeGame(engine::render::DrawList& list, app::Session& session,

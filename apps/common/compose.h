@@ -14,9 +14,22 @@ namespace outpost::app {
 /// when the amount has no text.
 std::string TapAmountText(float cash_click, char decimal_separator);
 
-/// Where the canvas lands on a target of that size, with room above it for the ad banner.
+/// Where the canvas lands on a target of that size, with room above it for the ad banner. The
+/// canvas first takes the target's shape, as far as the scene's max_height lets it (a wide
+/// target keeps the layout's own height, centred).
 engine::render::Viewport GameViewport(app::Session& session, float target_width,
                                       float target_height);
+
+/// Whether a target of this size shows the game as a column much narrower than itself: a phone
+/// held sideways, where the player should be asked to turn it upright.
+bool Sideways(const engine::render::Viewport& viewport, float target_width, float target_height);
+
+/// The "turn your phone" hint, in the player's language, beside the column on a target held
+/// sideways (nothing otherwise). `css_px` is target pixels per CSS pixel, so its text keeps a
+/// readable size on any screen.
+void AddTurnHint(engine::render::DrawList& list, app::Session& session,
+                 const engine::render::Viewport& viewport, float target_width, float target_height,
+                 float css_px, engine::render::TextMetrics& metrics);
 
 void ComposeGame(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,

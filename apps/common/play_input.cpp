@@ -1,5 +1,6 @@
 #include "apps/common/play_input.h"
 
+#include <cmath>
 #include <string>
 
 #include "apps/common/compose.h"
@@ -45,24 +46,49 @@ bool PlayInput::Down(std::int64_t pointer, float x, float y, double now) {
   }
   engine::Node* button = HitTest(session_.scene(), cx, cy);
   *press = {pointer, button, cx, cy, cx, cy, now, button != nullptr};
+  press->scroll = engine::render::ScrollAt(session_.scene(), cx, cy);
+  if (press->scroll != nullptr) {
+    engine::ScrollMotion& motion = *press->scroll->Scroller();
+    if (motion.gliding() || motion.dragging()) {
+      // A touch on a list in flight catches it where it is; that is all it does.
+      motion.Grab();
+      press->dragging = true;
+      press->button = nullptr;
+      press->on_button = false;
+      session_.scene().Touch();
+    }
+  }
   return UpdateLook();
 }
 
 bool PlayInput::Move(std::int64_t pointer, float x, float y) {
   Press* press = Find(pointer);
   if (press == nullptr) return false;
+  const float last_y = press->y;
   press->x = viewport_.ToCanvasX(x);
   press->y = viewport_.ToCanvasY(y);
+  if (press->scroll != nullptr && !press->dragging &&
+      std::abs(press->y - press->start_y) > kDragThreshold) {
+    // Far enough to be a drag: the press lets go of its button, and the list follows from here.
+    press->dragging = true;
+    press->button = nullptr;
+    press->on_button = false;
+    press->scroll->Scroller()->Grab();
+  } else if (press->dragging) {
+    press->scroll->Scroller()->Drag(press->y - last_y);
+    session_.scene().Touch();
+  }
   if (press->button != nullptr) {
     press->on_button = HitTest(session_.scene(), press->x, press->y) == press->button;
   }
-  return UpdateLook();
+  return UpdateLook() || press->dragging;
 }
 
 bool PlayInput::Up(std::int64_t pointer, float x, float y, double now) {
   Press* press = Find(pointer);
   if (press == nullptr) return false;
   engine::Node* button = press->button;
+  LetGo(*press);
   Remove(*press);
   const bool look_changed = UpdateLook();
   const float cx = viewport_.ToCanvasX(x);
@@ -77,15 +103,41 @@ bool PlayInput::Up(std::int64_t pointer, float x, float y, double now) {
 bool PlayInput::Cancel(std::int64_t pointer) {
   Press* press = Find(pointer);
   if (press == nullptr) return false;
+  LetGo(*press);
   Remove(*press);
   return UpdateLook();
 }
 
 bool PlayInput::CancelAll() {
   const bool any = count_ > 0;
+  for (std::size_t i = 0; i < count_; ++i) LetGo(presses_[i]);
   count_ = 0;
   UpdateLook();
   return any;
+}
+
+bool PlayInput::Wheel(float x, float y, float canvas_dy) {
+  if (AdLayer::Covers(session_.engine().ads().overlay())) return false;
+  engine::Node* list =
+      engine::render::ScrollAt(session_.scene(), viewport_.ToCanvasX(x), viewport_.ToCanvasY(y));
+  if (list == nullptr) return false;
+  // Even at an end the indicator comes up, so the wheel's turn is seen to have landed.
+  list->Scroller()->Wheel(canvas_dy);
+  session_.scene().Touch();
+  return true;
+}
+
+void PlayInput::LetGo(Press& press) {
+  if (!press.dragging) return;
+  press.dragging = false;
+  // Another finger may still hold the same list.
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (&presses_[i] != &press && presses_[i].dragging && presses_[i].scroll == press.scroll) {
+      return;
+    }
+  }
+  press.scroll->Scroller()->Release();
+  session_.scene().Touch();
 }
 
 bool PlayInput::Tap(engine::Node& button, double now) {

@@ -2,7 +2,9 @@
 // and the web: a full-screen ad takes every touch but its own close control, a touch on the
 // notice puts it away, a button looks pressed while a finger holds it and taps when the finger
 // lifts on it (sliding off takes the press back, as on a phone), and a tap that earns the tap's
-// cash sends its "+amount" rising from the finger.
+// cash sends its "+amount" rising from the finger. On a scrolling list a finger that moves more
+// than a little drags the list instead (and the press is no tap), a touch on a list that is
+// still gliding only stops it, and the wheel scrolls the list under the pointer.
 #pragma once
 
 #include <array>
@@ -21,6 +23,9 @@ class PlayInput {
   static constexpr std::size_t kMostPointers = 10;
   /// The operation whose buttons earn the tap's cash: their taps show it rising.
   static constexpr std::string_view kEarningOperation = "CLICK";
+  /// How far (canvas units, up or down) a finger on a scrolling list moves before it drags the
+  /// list rather than taps.
+  static constexpr float kDragThreshold = 10;
 
   /// `notice` is the front-end's notice to the player, or null where it shows none.
   PlayInput(Session& session, engine::render::Notice* notice);
@@ -37,6 +42,9 @@ class PlayInput {
   bool Cancel(std::int64_t pointer);
   /// Every press is let go without a tap: the app went to the background.
   bool CancelAll();
+  /// The wheel or touchpad at target point (x, y) asks the list there for `canvas_dy` more
+  /// (positive shows what is below).
+  bool Wheel(float x, float y, float canvas_dy);
 
   /// A tap that has reached `button` (a release on it, or a script's tap): its actions run, and
   /// an earning one shows its amount rising from the canvas point (x, y), by default the
@@ -57,11 +65,15 @@ class PlayInput {
     float start_x = 0, start_y = 0;  // on the canvas
     float x = 0, y = 0;              // on the canvas, now
     double since = 0;
-    bool on_button = false;  // the pointer is still over its button
+    bool on_button = false;          // the pointer is still over its button
+    engine::Node* scroll = nullptr;  // the list it went down on, if any
+    bool dragging = false;           // it moves the list, and taps nothing
   };
 
   Press* Find(std::int64_t pointer);
   void Remove(Press& press);
+  /// The press lets go of the list it drags, which glides on from there.
+  void LetGo(Press& press);
   /// The newest press still on its button looks pressed.
   bool UpdateLook();
   bool Earns(const engine::Button& button) const;

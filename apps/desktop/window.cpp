@@ -323,6 +323,22 @@ void GameWindow::Handle(const SDL_Event& e) {
               static_cast<float>(e.motion.y) * ratio);
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      // A notch (or a touchpad's equal swipe) scrolls this far; up shows what is above.
+      constexpr float kNotch = 80;
+      float turn = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = -turn;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      const float ratio = PixelRatio();
+      input_.SetViewport(CurrentViewport());
+      if (input_.Wheel(static_cast<float>(mx) * ratio, static_cast<float>(my) * ratio,
+                       -turn * kNotch)) {
+        dirty_ = true;
+      }
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

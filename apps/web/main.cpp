@@ -124,6 +124,13 @@ EM_JS(void, js_begin, (float x, float y, float w, float h, int r, int g, int b),
 
 EM_JS(void, js_end, (), { Module.canvas.getContext("2d").restore(); });
 
+// A phone or tablet, whose player can turn it: its main pointer is a finger.
+EM_JS(int, js_touch_screen, (), {
+  const media = (query) => window.matchMedia && window.matchMedia(query).matches;
+  return media("(pointer: coarse)") || (navigator.maxTouchPoints > 0 && media("(hover: none)")) ? 1
+                                                                                                : 0;
+});
+
 EM_JS(void, js_shape, (float x, float y, float w, float h, float radius, int r, int g, int b,
                        int a, float cx, float cy, float cw, float ch), {
   const ctx = Module.canvas.getContext("2d");
@@ -252,6 +259,7 @@ struct WebGame {
   std::uint64_t drawn_revision = ~0ull;
   int width = 0, height = 0;
   bool paused = false;
+  bool touch_screen = false;   // held sideways, it asks to be turned upright
   bool input_changed = false;  // the player's touch changed the picture since it was drawn
   double frame_ms = 0;         // how long the last drawn frame took, for measurements
   std::uint64_t redraws = 0;
@@ -325,6 +333,11 @@ void Frame() {
   game->input->SetViewport(game->viewport);
   app::ComposeGame(game->list, *game->session, game->viewport, game->fonts, game->input->look(),
                    game->ad_layer);
+  if (game->touch_screen) {
+    app::AddTurnHint(game->list, *game->session, game->viewport, static_cast<float>(w),
+                     static_cast<float>(h), static_cast<float>(emscripten_get_device_pixel_ratio()),
+                     game->fonts);
+  }
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
   game->input->floating().AddTo(game->list, game->viewport, game->fonts, game->wall);
   const render::Rect area =
@@ -359,6 +372,14 @@ EMSCRIPTEN_KEEPALIVE void outpost_pointer(int kind, int pointer, float x, float 
       changed = input.Cancel(pointer);
   }
   if (changed) game->input_changed = true;
+}
+
+// The wheel or touchpad over a point of the canvas, in device pixels: `dy` device pixels more
+// (positive shows what is below).
+EMSCRIPTEN_KEEPALIVE void outpost_wheel(float x, float y, float dy) {
+  if (game == nullptr || game->input == nullptr || game->paused) return;
+  if (!(game->viewport.scale > 0)) return;
+  if (game->input->Wheel(x, y, dy / game->viewport.scale)) game->input_changed = true;
 }
 
 EMSCRIPTEN_KEEPALIVE void outpost_set_paused(int paused) {
@@ -449,6 +470,7 @@ int main() {
     js_log(text.c_str());
   };
   game->input = std::make_unique<app::PlayInput>(*game->session, &game->notice);
+  game->touch_screen = js_touch_screen() != 0;
   game->session->engine().Start();
   emscripten_set_main_loop(Frame, 0, false);
   return 0;

@@ -15,6 +15,12 @@ constexpr float kDimmedShade = 0.78f;
 constexpr float kDimmedAlpha = 0.5f;
 constexpr float kPressedShade = 0.78f;
 
+// A scrolling list's indicator, in canvas units.
+constexpr float kIndicatorWidth = 6;
+constexpr float kIndicatorInset = 4;
+constexpr float kIndicatorMinLength = 48;
+constexpr Rgba kIndicatorColor{255, 255, 255, 120};
+
 std::uint8_t Channel(float value) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
 }
@@ -53,6 +59,7 @@ struct DrawList::Place {
   float size = 1;  // target pixels per canvas unit, clips' scale included
   float alpha = 1;
   float shade = 1;
+  Rect clip;  // on the target: the canvas, cut down to every scrolling list it is inside
 
   Place Child(const Node& node) const {
     Place c = *this;
@@ -81,6 +88,7 @@ void DrawList::Build(Scene& scene, const Viewport& viewport, TextMetrics& metric
   root.ox = viewport.x;
   root.oy = viewport.y;
   root.size = viewport.scale;
+  root.clip = viewport.Area();
   DrawCommand background;
   background.rect = viewport.Area();
   background.color = scene.background;
@@ -114,18 +122,54 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     // A bar fills from its left end.
     Rect filled = c.rect;
     filled.w *= image->fill();
-    c.clip = viewport_.Area().Intersect(filled);
+    c.clip = place.clip.Intersect(filled);
     if (image->fill() > 0) Push(c);
   }
   if (const engine::Label* label = node.label(); label != nullptr && label->drawn()) {
-    // A label on a panel parked off the canvas would only be measured to be thrown away.
+    // A label on a panel parked off the canvas, or scrolled out of its list, would only be
+    // measured to be thrown away.
     const Rect box = place.Area(node.width, node.height);
-    if (box.Empty() || !box.Intersect(viewport_.Area()).Empty()) {
+    if (box.Empty() || !box.Intersect(place.clip).Empty()) {
       Text(place, node.width, node.height, label->text(), label->size, label->bold, label->align,
            label->color(), node.name());
     }
   }
+  if (const ScrollBox* scroll = node.scroll()) {
+    // The content hangs from the list's top, moved up by the offset, and shows only inside it.
+    Place content = place;
+    content.oy -= place.size * scroll->motion.offset();
+    content.clip = place.clip.Intersect(place.Area(node.width, node.height));
+    if (!content.clip.Empty()) {
+      for (const Node* child : node.children()) Visit(*child, content, look);
+    }
+    if (scroll->motion.indicator_shown()) Indicator(node, place);
+    return;
+  }
   for (const Node* child : node.children()) Visit(*child, place, look);
+}
+
+// A thin bar at the list's right edge, as long as the frame's share of the content, that
+// shortens when the content is pulled past an end.
+void DrawList::Indicator(const Node& node, const Place& place) {
+  const ScrollMotion& motion = node.scroll()->motion;
+  const float frame = node.height;
+  const float content = node.ContentHeight();
+  if (!(content > frame) || !(frame > 0)) return;
+  const float max = content - frame;
+  float length = std::max(kIndicatorMinLength, frame * frame / content);
+  const float offset = motion.offset();
+  const float past = offset < 0 ? -offset : (offset > max ? offset - max : 0);
+  length = std::max(kIndicatorWidth, length - past);
+  const float at = std::clamp(offset / max, 0.0f, 1.0f) * (frame - length);
+  DrawCommand c;
+  c.rect = {place.ox + place.size * (node.width - kIndicatorWidth - kIndicatorInset),
+            place.oy + place.size * at, place.size * kIndicatorWidth, place.size * length};
+  c.scale = place.size / viewport_.scale;
+  c.color = place.Apply(kIndicatorColor);
+  c.radius = place.size * kIndicatorWidth / 2;
+  c.clip = place.clip.Intersect(place.Area(node.width, node.height));
+  c.tag = kIndicatorTag;
+  Push(c);
 }
 
 void DrawList::Text(const Place& place, float width, float height, std::string_view text,
@@ -153,7 +197,7 @@ void DrawList::Text(const Place& place, float width, float height, std::string_v
       c.text = line;
       c.font_px = px;
       c.bold = bold;
-      c.clip = viewport_.Area();
+      c.clip = place.clip;
       c.tag = tag;
       Push(c);
     }
@@ -188,6 +232,7 @@ void DrawList::AddText(const Viewport& viewport, Rect canvas_box, std::string_vi
   place.ox = viewport.x + viewport.scale * canvas_box.x;
   place.oy = viewport.y + viewport.scale * canvas_box.y;
   place.size = viewport.scale;
+  place.clip = viewport.Area();
   Text(place, canvas_box.w, canvas_box.h, text, size, bold, align, color, tag);
 }
 
@@ -259,12 +304,14 @@ namespace {
 
 // Where an object's own top-left corner lands on the canvas, and its scale there.
 void CanvasFrame(const Node& node, float& ox, float& oy, float& size) {
-  if (node.parent() == nullptr) {
+  const Node* parent = node.parent();
+  if (parent == nullptr) {
     ox = oy = 0;
     size = 1;
     return;
   }
-  CanvasFrame(*node.parent(), ox, oy, size);
+  CanvasFrame(*parent, ox, oy, size);
+  if (const ScrollBox* scroll = parent->scroll()) oy -= size * scroll->motion.offset();
   ox += size * (node.x + node.width / 2 - node.scale * node.width / 2);
   oy += size * (node.y + node.height / 2 - node.scale * node.height / 2);
   size *= node.scale;
@@ -284,35 +331,59 @@ struct Hit {
   Node* node = nullptr;
 };
 
-// Tree order is drawing order, so the last object found under the point is the topmost.
-void FindTopmost(Node& node, float ox, float oy, float size, float alpha, float px, float py,
-                 Hit& hit) {
+// Tree order is drawing order, so the last object found under the point is the topmost. A
+// scrolling list takes the point itself (so that a drag on it scrolls it) and hands it on to its
+// content only inside its frame, where the content shows.
+void FindTopmost(Node& node, float ox, float oy, float size, float alpha, const Rect& clip,
+                 float px, float py, Hit& hit) {
   if (!node.active()) return;
   const float x = ox + size * (node.x + node.width / 2 - node.scale * node.width / 2);
   const float y = oy + size * (node.y + node.height / 2 - node.scale * node.height / 2);
   const float s = size * node.scale;
   const float a = alpha * std::clamp(node.alpha, 0.0f, 1.0f);
   if (!(a > 0) || !(s > 0)) return;
-  if ((node.image() != nullptr || node.button() != nullptr) &&
-      Rect{x, y, s * node.width, s * node.height}.Contains(px, py)) {
+  const Rect area{x, y, s * node.width, s * node.height};
+  const ScrollBox* scroll = node.scroll();
+  if ((node.image() != nullptr || node.button() != nullptr || scroll != nullptr) &&
+      area.Contains(px, py)) {
     hit.node = &node;
   }
-  for (Node* child : node.children()) FindTopmost(*child, x, y, s, a, px, py, hit);
+  if (scroll != nullptr) {
+    const Rect inside = clip.Intersect(area);
+    if (!inside.Contains(px, py)) return;
+    const float content_y = y - s * scroll->motion.offset();
+    for (Node* child : node.children()) {
+      FindTopmost(*child, x, content_y, s, a, inside, px, py, hit);
+    }
+    return;
+  }
+  for (Node* child : node.children()) FindTopmost(*child, x, y, s, a, clip, px, py, hit);
+}
+
+Node* Topmost(Scene& scene, float canvas_x, float canvas_y) {
+  // Objects parked off the canvas are not drawn there, so they take no taps there either.
+  const Rect canvas{0, 0, scene.canvas_width, scene.canvas_height};
+  if (!canvas.Contains(canvas_x, canvas_y)) return nullptr;
+  Hit hit;
+  for (Node* child : scene.root().children()) {
+    FindTopmost(*child, 0, 0, 1, 1, canvas, canvas_x, canvas_y, hit);
+  }
+  return hit.node;
 }
 
 }  // namespace
 
 Node* HitTest(Scene& scene, float canvas_x, float canvas_y) {
-  // Objects parked off the canvas are not drawn there, so they take no taps there either.
-  if (!Rect{0, 0, scene.canvas_width, scene.canvas_height}.Contains(canvas_x, canvas_y)) {
-    return nullptr;
-  }
-  Hit hit;
-  for (Node* child : scene.root().children()) {
-    FindTopmost(*child, 0, 0, 1, 1, canvas_x, canvas_y, hit);
-  }
-  for (Node* n = hit.node; n != nullptr; n = n->parent()) {
+  for (Node* n = Topmost(scene, canvas_x, canvas_y); n != nullptr; n = n->parent()) {
     if (n->button() != nullptr) return n->button()->interactable() ? n : nullptr;
+  }
+  return nullptr;
+}
+
+Node* ScrollAt(Scene& scene, float canvas_x, float canvas_y) {
+  for (Node* n = Topmost(scene, canvas_x, canvas_y); n != nullptr; n = n->parent()) {
+    // Only a list with somewhere to go takes a drag; a short one leaves it to the list around it.
+    if (n->scroll() != nullptr && n->ScrollMax() > 0) return n;
   }
   return nullptr;
 }

@@ -82,6 +82,9 @@ struct Look {
 /// draw the list before changing them.
 class DrawList {
  public:
+  /// The tag of a scrolling list's indicator.
+  static constexpr std::string_view kIndicatorTag = "scroll_indicator";
+
   /// The scene's background, then every visible object in tree order, parents first.
   void Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics, const Look& look = {});
 
@@ -98,6 +101,7 @@ class DrawList {
  private:
   struct Place;
   void Visit(const Node& node, const Place& parent, const Look& look);
+  void Indicator(const Node& node, const Place& place);
   void Text(const Place& place, float width, float height, std::string_view text, float size,
             bool bold, Align align, Rgba color, std::string_view tag);
   void Push(const DrawCommand& command);
@@ -147,5 +151,10 @@ Rect CanvasRect(const Node& node);
 /// or a switched-off button on top keeps it from what lies beneath; a picture inside a button
 /// passes it to its button. Hidden and fully transparent objects take nothing.
 Node* HitTest(Scene& scene, float canvas_x, float canvas_y);
+
+/// The scrolling list that a drag starting at a canvas point moves, or null: the innermost one
+/// around the topmost object there that has content to scroll. What covers a list (a panel, a
+/// notice) keeps drags from it as it keeps taps.
+Node* ScrollAt(Scene& scene, float canvas_x, float canvas_y);
 
 }  // namespace outpost::engine::render

@@ -214,5 +214,107 @@ TEST(SceneParts, OnlyRealChangesBumpTheRevision) {
   EXPECT_EQ(label.text(), "1,234 $");
 }
 
+// The game's shape: a 720-wide canvas written for 1280, allowed up to 1680; a pinned top bar, a
+// panel stretched between it and a bottom navigation bar, and in the panel a list stretched with
+// it and a button kept at its bottom.
+struct Layout {
+  Scene scene;
+  Node* top;
+  Node* panel;
+  Node* list;
+  Node* panel_button;
+  Node* nav;
+  Node* row;
+
+  Layout() {
+    scene.canvas_width = 720;
+    scene.canvas_height = scene.layout_height = 1280;
+    scene.max_height = 1680;
+    top = &Add("TOP", nullptr, 0, 120, Anchor::kTop);
+    panel = &Add("PANEL", nullptr, 120, 1060, Anchor::kStretch);
+    list = &Add("LIST", panel, 0, 900, Anchor::kStretch);
+    list->AddScroll();
+    for (int i = 0; i < 20; ++i) {
+      row =
+          &Add("ROW_" + std::to_string(i), list, 100.0f * static_cast<float>(i), 100, Anchor::kTop);
+    }
+    panel_button = &Add("PANEL_BUTTON", panel, 960, 100, Anchor::kBottom);
+    nav = &Add("NAV", nullptr, 1180, 100, Anchor::kBottom);
+  }
+  Node& Add(std::string name, Node* parent, float y, float height, Anchor anchor) {
+    Node& node = scene.CreateNode(std::move(name), parent);
+    node.y = y;
+    node.width = 720;
+    node.height = height;
+    node.anchor = anchor;
+    return node;
+  }
+};
+
+TEST(SceneAnchors, ObjectsFollowTheCanvasAcrossScreenShapes) {
+  struct Case {
+    const char* screen;
+    float width, height;  // the screen's, in any unit
+    float canvas;         // the canvas height it gets
+  };
+  const Case cases[] = {
+      {"16:9, as written", 1080, 1920, 1280},
+      {"4:3 tablet, no shorter than written", 1536, 2048, 1280},
+      {"landscape, the column at its written height", 1920, 1080, 1280},
+      {"390x844 phone (19.5:9)", 390, 844, 720.0f * 844 / 390},
+      {"20:9", 1080, 2400, 1600},
+      {"21:9, the tallest", 1080, 2520, 1680},
+      {"taller still, held at the tallest", 1080, 3000, 1680},
+  };
+  Layout layout;
+  // Visited out of order and back, so every move is from one anchored state to another.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.screen);
+      layout.scene.FitCanvas(c.height / c.width);
+      const float grow = c.canvas - 1280;
+      EXPECT_FLOAT_EQ(layout.scene.canvas_height, c.canvas);
+      EXPECT_EQ(layout.top->y, 0);
+      EXPECT_EQ(layout.top->height, 120);
+      EXPECT_FLOAT_EQ(layout.panel->height, 1060 + grow);
+      EXPECT_FLOAT_EQ(layout.list->height, 900 + grow) << "a stretch inside a stretch";
+      EXPECT_FLOAT_EQ(layout.panel_button->y, 960 + grow) << "at the bottom of its panel";
+      EXPECT_FLOAT_EQ(layout.nav->y, 1180 + grow);
+      EXPECT_FLOAT_EQ(layout.nav->y + layout.nav->height, layout.scene.canvas_height);
+      EXPECT_EQ(layout.row->y, 1900) << "a list's rows keep their places in its content";
+      EXPECT_FLOAT_EQ(layout.list->ScrollMax(), 2000 - (900 + grow));
+    }
+  }
+}
+
+TEST(SceneAnchors, ClipKeysAreWrittenForTheLayoutsOwnHeight) {
+  Layout layout;
+  layout.scene.FitCanvas(1600.0f / 720);
+  // A clip that slides the navigation bar in from below to its written place, 1180.
+  const Clip slide = MakeClip("SLIDE", {Line(*layout.nav, Property::kY, {{0, 1400}, {1, 1180}})});
+  layout.scene.set_time(0);
+  layout.scene.StartClip(slide);
+  layout.scene.AdvanceClips(1);
+  EXPECT_FLOAT_EQ(layout.nav->y, 1180 + 320) << "it lands at the bottom of the taller canvas";
+  EXPECT_FLOAT_EQ(layout.nav->Get(Property::kY), 1180);
+}
+
+TEST(SceneAnchors, AFixedCanvasAndAListThatShrankKeepTheirPlaces) {
+  Scene fixed;
+  fixed.canvas_height = fixed.layout_height = fixed.max_height = 1280;
+  EXPECT_FALSE(fixed.FitCanvas(2.0f)) << "without a max_height the canvas stays as written";
+  EXPECT_FALSE(fixed.FitCanvas(NAN));
+  EXPECT_EQ(fixed.canvas_height, 1280);
+
+  // Scrolled to its end on a short canvas, the list on a taller one is at its new end.
+  Layout layout;
+  ScrollMotion& motion = *layout.list->Scroller();
+  motion.JumpTo(5000);
+  EXPECT_EQ(motion.offset(), 1100);
+  layout.scene.FitCanvas(1680.0f / 720);
+  EXPECT_EQ(layout.list->scroll()->motion.offset(), 700);
+  EXPECT_TRUE(layout.list->scroll()->motion.resting());
+}
+
 }  // namespace
 }  // namespace outpost::engine

@@ -301,5 +301,102 @@ TEST_F(PlayInputTest, PressesBeyondTheMostAreIgnored) {
   EXPECT_EQ(input_->look().pressed, nullptr);
 }
 
+// A list over the whole canvas's middle, laid on top of the game's scene: twenty rows 100 tall,
+// each earning the tap's cash like the main button.
+class ScrollInputTest : public PlayInputTest {
+ protected:
+  void SetUp() override {
+    PlayInputTest::SetUp();
+    engine::Scene& scene = session_->scene();
+    list_ = &scene.CreateNode("TEST_LIST", nullptr);
+    list_->y = 200;
+    list_->width = 720;
+    list_->height = 800;
+    list_->AddScroll();
+    const auto& earn = scene.Find(kTap)->button()->actions;
+    for (int i = 0; i < 20; ++i) {
+      engine::Node& row = scene.CreateNode("TEST_ROW_" + std::to_string(i), list_);
+      row.y = 100.0f * static_cast<float>(i);
+      row.width = 720;
+      row.height = 100;
+      row.AddImage();
+      row.AddButton().actions = earn;
+    }
+    Place();
+  }
+  // On the target, at canvas point (x, y).
+  float X(float x) const { return viewport_.x + viewport_.scale * x; }
+  float Y(float y) const { return viewport_.y + viewport_.scale * y; }
+  // A finger from canvas y `from` to `to` in steps of 5 units, one frame apart, without lifting.
+  void Drag(int pointer, float from, float to) {
+    const float step = to > from ? 5.0f : -5.0f;
+    for (float y = from; (step > 0 ? y <= to : y >= to); y += step) {
+      input_->Move(pointer, X(360), Y(y));
+      session_->engine().Frame(1.0 / 60);
+    }
+  }
+  float Cash() const { return session_->components().clicker.CASH; }
+  float Offset() const { return list_->scroll()->motion.offset(); }
+
+  engine::Node* list_ = nullptr;
+};
+
+TEST_F(ScrollInputTest, ATapStillTapsAndADragScrollsWithoutTapping) {
+  const float click = session_->components().clicker.CASH_CLICK;
+  float cash = Cash();
+  // A tap on the first row, with the finger's usual wobble.
+  input_->Down(1, X(360), Y(250), 1);
+  EXPECT_EQ(input_->look().pressed, session_->scene().Find("TEST_ROW_0"));
+  input_->Move(1, X(362), Y(250 + app::PlayInput::kDragThreshold - 2));
+  input_->Up(1, X(362), Y(258), 1);
+  EXPECT_EQ(Cash(), cash += click);
+  EXPECT_EQ(Offset(), 0);
+
+  // A drag that starts on a row: the row lets go of the press, the list follows the finger
+  // from where the drag began, and the lift taps nothing.
+  input_->Down(1, X(360), Y(700), 1);
+  Drag(1, 700, 400);
+  EXPECT_EQ(input_->look().pressed, nullptr);
+  EXPECT_NEAR(Offset(), 300 - 15, 0.01) << "all but the threshold's first steps";
+  input_->Up(1, X(360), Y(400), 1);
+  EXPECT_EQ(Cash(), cash);
+
+  // It glides on; a touch catches it, and that touch taps nothing either.
+  EXPECT_TRUE(list_->scroll()->motion.gliding());
+  session_->engine().Frame(1.0 / 60);
+  input_->Down(2, X(360), Y(500), 1);
+  const float caught = Offset();
+  input_->Up(2, X(360), Y(500), 1);
+  for (int i = 0; i < 120; ++i) session_->engine().Frame(1.0 / 60);
+  EXPECT_EQ(Offset(), caught);
+  EXPECT_EQ(Cash(), cash);
+
+  // After the scroll a tap lands on the row under the finger now: row (500 - 200 + offset) / 100.
+  const int under = static_cast<int>((500 - 200 + caught) / 100);
+  input_->Down(3, X(360), Y(500), 1);
+  EXPECT_EQ(input_->look().pressed, session_->scene().Find("TEST_ROW_" + std::to_string(under)));
+  input_->Up(3, X(360), Y(500), 1);
+  EXPECT_EQ(Cash(), cash += click);
+}
+
+TEST_F(ScrollInputTest, TheWheelScrollsTheListUnderThePointerOnly) {
+  EXPECT_TRUE(input_->Wheel(X(360), Y(600), 240));
+  EXPECT_EQ(Offset(), 240);
+  EXPECT_TRUE(input_->Wheel(X(360), Y(600), -1000));
+  EXPECT_EQ(Offset(), 0) << "held at the top";
+  EXPECT_FALSE(input_->Wheel(X(360), Y(100), 240)) << "above the list";
+  EXPECT_EQ(Offset(), 0);
+  // Let go of by the system mid-drag, the list springs back to its end and taps nothing.
+  const float cash = Cash();
+  input_->Down(1, X(360), Y(300), 1);
+  Drag(1, 300, 600);
+  EXPECT_LT(Offset(), 0) << "pulled past the top";
+  input_->CancelAll();
+  for (int i = 0; i < 180; ++i) session_->engine().Frame(1.0 / 60);
+  EXPECT_EQ(Offset(), 0);
+  EXPECT_TRUE(list_->scroll()->motion.resting());
+  EXPECT_EQ(Cash(), cash);
+}
+
 }  // namespace
 }  // namespace outpost

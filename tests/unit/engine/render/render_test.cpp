@@ -377,6 +377,105 @@ TEST_F(RenderTest, ATapReachesTheTopmostVisibleButtonUnderIt) {
   }
 }
 
+// A list 100 tall at y 50 on the canvas, with ten rows 40 tall and a button in each: 400 of
+// content, scrolled 30 down.
+class ScrollListTest : public RenderTest {
+ protected:
+  ScrollListTest() {
+    Node& list_node = Add(scene, "LIST", nullptr, {0, 50, 100, 100});
+    list_node.AddScroll();
+    for (int i = 0; i < 10; ++i) {
+      Node& row = AddButton(scene, ("ROW_" + std::to_string(i)).c_str(), &list_node,
+                            {0, 40.0f * static_cast<float>(i), 100, 40});
+      AddLabel(scene, ("ROW_TEXT_" + std::to_string(i)).c_str(), &row, {0, 0, 100, 40}, "row");
+    }
+    AddButton(scene, "BELOW", nullptr, {0, 150, 100, 50});
+    Node* node = scene.Find("LIST");
+    node->Scroller()->JumpTo(30);
+  }
+  Viewport Whole() const { return Viewport::Fit(100, 200, 100, 200); }
+};
+
+TEST_F(ScrollListTest, TheContentMovesUpByTheOffsetAndShowsOnlyInTheFrame) {
+  list.Build(scene, Whole(), metrics);
+  // Rows 0 to 3 reach into the frame (content 30 to 130); the rest are left out.
+  for (int i = 0; i < 10; ++i) {
+    const std::string row = "ROW_" + std::to_string(i);
+    const auto drawn = Tagged(list, row);
+    const auto text = Tagged(list, "ROW_TEXT_" + std::to_string(i));
+    if (i <= 3) {
+      ASSERT_EQ(drawn.size(), 1u) << row;
+      const Rect at{0, 50 + 40.0f * static_cast<float>(i) - 30, 100, 40};
+      ExpectRect(drawn[0]->rect, at, row);
+      ExpectRect(drawn[0]->clip, at.Intersect({0, 50, 100, 100}), row + " is cut to the frame");
+      // A line of text 20 tall in the middle of its row: rows 0 and 3 have theirs outside.
+      EXPECT_EQ(text.size(), i == 1 || i == 2 ? 1u : 0u) << row;
+    } else {
+      EXPECT_TRUE(drawn.empty()) << row;
+      EXPECT_TRUE(text.empty()) << row << "'s text is not even laid out";
+    }
+  }
+  ExpectRect(Only(list, "ROW_TEXT_1").clip, {0, 50, 100, 100}, "texts are cut too");
+  ExpectRect(CanvasRect(*scene.Find("ROW_2")), {0, 100, 100, 40}, "CanvasRect scrolls too");
+  EXPECT_TRUE(Tagged(list, DrawList::kIndicatorTag).empty()) << "no indicator at rest";
+  ExpectRect(Only(list, "BELOW").clip, {0, 150, 100, 50}, "what follows the list is not cut");
+}
+
+TEST_F(ScrollListTest, AMovingListShowsAThinIndicatorAndARestingOneNothingNew) {
+  Node& node = *scene.Find("LIST");
+  node.Scroller()->Fling(400);
+  scene.StepScrolls(0.1);
+  list.Build(scene, Whole(), metrics);
+  const DrawCommand& bar = Only(list, DrawList::kIndicatorTag);
+  EXPECT_LT(bar.rect.w, 10);
+  EXPECT_GT(bar.rect.x, 85) << "at the right edge";
+  // The frame's share of the content would be 25, too short to see: it is kept at 48.
+  EXPECT_NEAR(bar.rect.h, 48, 1e-3);
+  EXPECT_GE(bar.rect.y, 50);
+  EXPECT_LE(bar.rect.y + bar.rect.h, 150);
+
+  // Let it stop: after the last change, nothing differs from one picture to the next.
+  for (int i = 0; i < 600; ++i) scene.StepScrolls(1.0 / 60);
+  EXPECT_TRUE(node.scroll()->motion.resting());
+  Damage damage;
+  list.Build(scene, Whole(), metrics);
+  damage.Update(list, Whole().Area());
+  const std::uint64_t revision = scene.revision();
+  for (int i = 0; i < 60; ++i) scene.StepScrolls(1.0 / 60);
+  EXPECT_EQ(scene.revision(), revision) << "a list at rest touches nothing";
+  list.Build(scene, Whole(), metrics);
+  EXPECT_TRUE(damage.Update(list, Whole().Area()).Empty());
+  EXPECT_TRUE(Tagged(list, DrawList::kIndicatorTag).empty());
+}
+
+TEST_F(ScrollListTest, TapsReachTheContentOnlyInsideTheFrame) {
+  struct Case {
+    float x, y;
+    const char* tap;     // null: nothing is tapped
+    const char* scroll;  // null: no list takes a drag there
+  };
+  const Case cases[] = {
+      {50, 55, "ROW_0", "LIST"},    // content 35
+      {50, 95, "ROW_1", "LIST"},    // content 75
+      {50, 145, "ROW_3", "LIST"},   // content 125, the frame's last units
+      {50, 160, "BELOW", nullptr},  // row 4 lies under BELOW, outside the frame
+      {50, 45, nullptr, nullptr},   // above the frame, where row 0's top was scrolled away
+  };
+  for (const Case& c : cases) {
+    Node* hit = HitTest(scene, c.x, c.y);
+    EXPECT_EQ(hit == nullptr ? "nothing" : hit->name(), c.tap == nullptr ? "nothing" : c.tap)
+        << "tap at " << c.y;
+    Node* list_node = ScrollAt(scene, c.x, c.y);
+    EXPECT_EQ(list_node == nullptr ? "nothing" : list_node->name(),
+              c.scroll == nullptr ? "nothing" : c.scroll)
+        << "drag at " << c.y;
+  }
+  // A panel over the list keeps drags from it as it keeps taps.
+  AddShape(scene, "COVER", nullptr, {0, 0, 100, 200}, {0, 0, 0, 200});
+  EXPECT_EQ(ScrollAt(scene, 50, 95), nullptr);
+  EXPECT_EQ(HitTest(scene, 50, 95), nullptr);
+}
+
 TEST(FloatingTexts, RiseFadeAndGo) {
   Scene scene;
   FixedMetrics metrics;
