@@ -2,8 +2,9 @@
 
 namespace outpost::engine {
 
-std::string Printable(std::string_view text) {
+std::string Printable(std::string_view text, Shown shown) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const bool quoted = shown == Shown::kQuoted;
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -19,10 +20,10 @@ std::string Printable(std::string_view text) {
         out += "\\t";
         break;
       case '"':
-        out += "\\\"";
+        out += quoted ? "\\\"" : "\"";
         break;
       case '\\':
-        out += "\\\\";
+        out += quoted ? "\\\\" : "\\";
         break;
       default:
         if (byte < 0x20 || byte == 0x7f) {

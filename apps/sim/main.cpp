@@ -10,6 +10,7 @@
 
 #include "apps/common/game_files.h"
 #include "apps/sim/runner.h"
+#include "engine/printable.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -25,7 +26,9 @@ constexpr const char* kUsage =
     "                   [--autoplay-timer-videos]\n";
 
 int BadOption(const std::string& message) {
-  std::cerr << "outpost-sim: " << message << "\n" << kUsage;
+  std::cerr << "outpost-sim: "
+            << outpost::engine::Printable(message, outpost::engine::Shown::kWhole) << "\n"
+            << kUsage;
   return outpost::sim::kBadInput;
 }
 
@@ -56,7 +59,8 @@ int main(int argc, char** argv) {
     };
     std::string v;
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << "script commands, one a line ('#' starts a comment):\n"
+                << outpost::sim::ScriptCommands();
       return 0;
     } else if (arg == "--store") {
       if (!value(v)) return BadOption("--store needs a path");
@@ -73,6 +77,10 @@ int main(int argc, char** argv) {
       }
       if (dt > outpost::engine::Engine::kMaxFrameTime) {
         return BadOption("--dt " + v + " is above the frame-time cap of 1/3 s");
+      }
+      // Below the timed calls' tolerance, frames would pass without their time adding up.
+      if (dt < outpost::engine::TimedCalls::kTolerance) {
+        return BadOption("--dt " + v + " is below the shortest frame time of a microsecond");
       }
       options.dt = dt;
     } else if (arg == "--system-language") {
@@ -131,7 +139,8 @@ int main(int argc, char** argv) {
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::cerr << path << ": cannot read the script\n";
+      std::cerr << outpost::engine::Printable(path, outpost::engine::Shown::kWhole)
+                << ": cannot read the script\n";
       return outpost::sim::kBadInput;
     }
     buffer << in.rdbuf();

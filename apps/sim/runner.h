@@ -44,6 +44,9 @@ struct RunnerOptions {
 
 enum ExitCode { kOk = 0, kExpectFailed = 1, kBadInput = 2, kGameFault = 3 };
 
+/// The script commands, one usage line each, for --help.
+std::string ScriptCommands();
+
 class Runner {
  public:
   Runner(RunnerOptions options, std::ostream& out, std::ostream& err);
@@ -62,16 +65,15 @@ class Runner {
   app::Session& session() { return *session_; }
   engine::StagedStore& store() { return *store_; }
 
+  /// One script line being run (apps/sim/step.h).
+  struct Step;
+
  private:
-  struct Line;
-  int RunLine(const Line& line);
   int Boot();
   int Restart();
   void RunFrames(std::uint64_t count);
   /// Frames while the game runs; while it is paused the time passes for the ad network alone.
   void Wait(double seconds);
-  int Expect(const Line& line, std::string_view rest);
-  int Fail(const Line& line, const std::string& message, int code);
   /// Where the store's reports go: stderr, and the running game's debug log.
   engine::StoreReport StoreReporter();
 

@@ -421,6 +421,29 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_locate(const char* object) {
   return out.c_str();
 }
 
+// How many commands of the last picture carry `tag` (an object's name, or an overlay's).
+EMSCRIPTEN_KEEPALIVE int outpost_drawn(const char* tag) {
+  if (game == nullptr) return 0;
+  int count = 0;
+  for (const render::DrawCommand& c : game->list.commands()) {
+    if (c.tag == tag) ++count;
+  }
+  return count;
+}
+
+// The lines of text of the last picture that carry `tag`, one after another with spaces.
+EMSCRIPTEN_KEEPALIVE const char* outpost_drawn_text(const char* tag) {
+  static std::string out;
+  out.clear();
+  if (game == nullptr) return out.c_str();
+  for (const render::DrawCommand& c : game->list.commands()) {
+    if (c.tag != tag || c.kind != render::DrawCommand::Kind::kText) continue;
+    if (!out.empty()) out += ' ';
+    out += c.text;
+  }
+  return out.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double outpost_game_time() {
   return game ? game->session->engine().time() : 0;
 }

@@ -270,3 +270,28 @@ test("with no room to keep a damaged save, it is never saved over and can be dow
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test("a phone held sideways shows the whole column and asks to be turned, in its language", async () => {
+  for (const [locale, word] of [["en-US", "Turn"], ["ru-RU", "Поверните"]]) {
+    const context = await browser.newContext({ ...phone, viewport: { width: 844, height: 390 },
+                                               locale });
+    const { page, errors } = await open(context);
+    await frames(page);
+    const hint = () => page.evaluate(() => Module.ccall("outpost_drawn", "number", ["string"],
+                                                        ["turn_hint"]));
+    assert.ok(await hint() >= 2, "the hint's box and its text are drawn");
+    const said = await page.evaluate(() => Module.ccall("outpost_drawn_text", "string", ["string"],
+                                                        ["turn_hint"]));
+    assert.ok(said.startsWith(word), `the hint says "${said}"`);
+    // The column keeps the canvas's shape at the page's full height, centred.
+    const [x] = await locate(page, "TAP_BUTTON");
+    assert.ok(Math.abs(x - 422) < 2, `the tap button at ${x}`);
+    await page.screenshot({ path: join(shots, `sideways-${locale}.png`) });
+    // Held upright again, the hint goes.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => Module.ccall("outpost_drawn", "number", ["string"],
+                                                  ["turn_hint"]) === 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
