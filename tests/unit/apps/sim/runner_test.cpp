@@ -165,124 +165,126 @@ TEST_F(RunnerTest, AWriteFailureThatClearsLosesNothingAndIsToldOnce) {
                 "expect store CASH == 2750\n"),
             kOk)
       << err_.str();
-  // Lines the runner must refuse with a message, never crash on or run for ever: the place and
-  // the problem, with the script's own bytes made visible.
-  struct Refused {
-    std::string script;
-    int code;
-    std::string message;
-    double dt = 1.0 / 60.0;
+}
+
+// Lines the runner must refuse with a message, never crash on or run for ever: the place and
+// the problem, with the script's own bytes made visible.
+struct Refused {
+  std::string script;
+  int code;
+  std::string message;
+  double dt = 1.0 / 60.0;
+};
+
+// A list laid on the game's scene: `scroll` moves it as a finger would and leaves it at rest
+// within its ends, and the dump shows where it is.
+TEST_F(RunnerTest, AScrollMovesAListWithinItsEndsAndTheDumpShowsIt) {
+  options_.store.reset();
+  Runner runner(options_, out_, err_);
+  ASSERT_EQ(runner.Start(), kOk) << err_.str();
+  engine::Scene& scene = runner.session().scene();
+  engine::Node& list = scene.CreateNode("TEST_LIST", nullptr);
+  list.height = 800;
+  list.AddScroll();
+  engine::Node& row = scene.CreateNode("", &list);
+  row.y = 1900;
+  row.height = 100;
+  EXPECT_EQ(
+      runner.RunScript("expect at /objects/TEST_LIST/scroll == {\"offset\":0.0,\"max\":1200.0}\n"
+                       "scroll TEST_LIST -250\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 250.0\n"
+                       "scroll TEST_LIST 100.5\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 149.5\n"
+                       "scroll TEST_LIST -1e9\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 1200.0\n"
+                       "frames 60\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 1200.0\n"
+                       "scroll TEST_LIST 5000\n"
+                       "expect at /objects/TEST_LIST/scroll/offset == 0.0\n",
+                       "test.sim"),
+      kOk)
+      << err_.str();
+  EXPECT_TRUE(list.scroll()->motion.resting());
+  for (const char* bad : {"scroll TEST_LIST\n", "scroll TEST_LIST far\n", "scroll TEST_LIST nan\n",
+                          "scroll TEST_LIST 1 2\n"}) {
+    std::ostringstream err;
+    Runner again(options_, out_, err);
+    ASSERT_EQ(again.Start(), kOk);
+    again.session().scene().CreateNode("TEST_LIST", nullptr).AddScroll();
+    EXPECT_EQ(again.RunScript(bad, "t.sim"), kBadInput) << bad;
+    EXPECT_NE(err.str().find("t.sim:1: "), std::string::npos) << err.str();
+  }
+}
+
+TEST(RunnerRefusalTest, StopsWithTheLineAndWhatIsWrong) {
+  const Refused cases[] = {
+      // A pointer that cannot index an array is a bad script; one past the end finds nothing.
+      Refused{"expect at /scheduled/0/ == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/0/: '' is not an array index"},
+      Refused{"expect at /scheduled/99999999999999999999 == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/99999999999999999999: '99999999999999999999' is "
+              "too large for an array index"},
+      Refused{"expect at /scheduled/01 == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/01: '01' is not an array index"},
+      Refused{"expect at /scheduled/-/0 == 1\n", kBadInput,
+              "1: bad JSON pointer /scheduled/-/0: '-' is not an array index"},
+      Refused{"expect at /scheduled/999/0 == 1\n", kExpectFailed,
+              "1: expected at /scheduled/999/0 == 1, got nothing there"},
+      Refused{"expect at /time/0 == 1\n", kExpectFailed,
+              "1: expected at /time/0 == 1, got nothing there"},
+      Refused{"expect at /components/Clicker/ADS_NUMBER > 1\n", kExpectFailed,
+              "1: expected at /components/Clicker/ADS_NUMBER > 1, got 1"},
+      // A wait is held to the frames one line may ask for, paused or not, whatever the dt.
+      Refused{"wait 1e30\n", kBadInput, "1: wait 1e30 is longer than 2147483647 frames"},
+      Refused{"pause\nwait 1e30\n", kBadInput, "2: wait 1e30 is longer than 2147483647 frames"},
+      Refused{"wait 1\n", kBadInput, "1: wait 1 is longer than 2147483647 frames", 1e-300},
+      Refused{"wait 1e300\n", kBadInput, "1: wait 1e300 is longer than 2147483647 frames", 0.25},
+      // Control characters from the script are escaped in every message that quotes it.
+      Refused{"wa\rit 1\n", kBadInput, "1: unknown command 'wa\\rit'"},
+      Refused{std::string("tap TAP\0BUTTON\n", 15), kBadInput, "1: no object 'TAP\\x00BUTTON'"},
+      Refused{"set Clicker.CASH 1\r2\n", kBadInput,
+              "1: Clicker.CASH is a 32-bit float, got '1\\r2'"},
+      Refused{"frames 1 \x1b[2J\n", kBadInput, "1: unexpected text after 'frames': \\x1b[2J"},
+      Refused{"expect store\tCASH\x7f == 1\n", kExpectFailed,
+              "1: expected store CASH\\x7f == 1, got no such key"},
+      Refused{"expect Clicker.CASH == 1\r\r\n", kExpectFailed,
+              "1: expected Clicker.CASH == 1, got 0.0"},
+      // Only a scrolling list scrolls, and only by a number.
+      Refused{"scroll TAP_BUTTON -10\n", kBadInput, "1: TAP_BUTTON is not a scrolling list"},
+      Refused{"scroll TAP_BUTTN -10\n", kBadInput, "1: no object 'TAP_BUTTN'"},
   };
-
-  // A list laid on the game's scene: `scroll` moves it as a finger would and leaves it at rest
-  // within its ends, and the dump shows where it is.
-  TEST_F(RunnerTest, AScrollMovesAListWithinItsEndsAndTheDumpShowsIt) {
-    options_.store.reset();
-    Runner runner(options_, out_, err_);
-    ASSERT_EQ(runner.Start(), kOk) << err_.str();
-    engine::Scene& scene = runner.session().scene();
-    engine::Node& list = scene.CreateNode("TEST_LIST", nullptr);
-    list.height = 800;
-    list.AddScroll();
-    engine::Node& row = scene.CreateNode("", &list);
-    row.y = 1900;
-    row.height = 100;
-    EXPECT_EQ(
-        runner.RunScript("expect at /objects/TEST_LIST/scroll == {\"offset\":0.0,\"max\":1200.0}\n"
-                         "scroll TEST_LIST -250\n"
-                         "expect at /objects/TEST_LIST/scroll/offset == 250.0\n"
-                         "scroll TEST_LIST 100.5\n"
-                         "expect at /objects/TEST_LIST/scroll/offset == 149.5\n"
-                         "scroll TEST_LIST -1e9\n"
-                         "expect at /objects/TEST_LIST/scroll/offset == 1200.0\n"
-                         "frames 60\n"
-                         "expect at /objects/TEST_LIST/scroll/offset == 1200.0\n"
-                         "scroll TEST_LIST 5000\n"
-                         "expect at /objects/TEST_LIST/scroll/offset == 0.0\n",
-                         "test.sim"),
-        kOk)
-        << err_.str();
-    EXPECT_TRUE(list.scroll()->motion.resting());
-    for (const char* bad : {"scroll TEST_LIST\n", "scroll TEST_LIST far\n",
-                            "scroll TEST_LIST nan\n", "scroll TEST_LIST 1 2\n"}) {
-      std::ostringstream err;
-      Runner again(options_, out_, err);
-      ASSERT_EQ(again.Start(), kOk);
-      again.session().scene().CreateNode("TEST_LIST", nullptr).AddScroll();
-      EXPECT_EQ(again.RunScript(bad, "t.sim"), kBadInput) << bad;
-      EXPECT_NE(err.str().find("t.sim:1: "), std::string::npos) << err.str();
-    }
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(engine::Printable(c.script, engine::Shown::kWhole));
+    RunnerOptions options;
+    options.scene = fs::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
+    options.dt = c.dt;
+    std::ostringstream out, err;
+    Runner runner(options, out, err);
+    ASSERT_EQ(runner.Start(), kOk) << err.str();
+    EXPECT_EQ(runner.RunScript(c.script, "t.sim"), c.code);
+    EXPECT_EQ(err.str(), "t.sim:" + c.message + "\n");
   }
+}
 
-  TEST(RunnerRefusalTest, StopsWithTheLineAndWhatIsWrong) {
-    const Refused cases[] = {
-        // A pointer that cannot index an array is a bad script; one past the end finds nothing.
-        Refused{"expect at /scheduled/0/ == 1\n", kBadInput,
-                "1: bad JSON pointer /scheduled/0/: '' is not an array index"},
-        Refused{"expect at /scheduled/99999999999999999999 == 1\n", kBadInput,
-                "1: bad JSON pointer /scheduled/99999999999999999999: '99999999999999999999' is "
-                "too large for an array index"},
-        Refused{"expect at /scheduled/01 == 1\n", kBadInput,
-                "1: bad JSON pointer /scheduled/01: '01' is not an array index"},
-        Refused{"expect at /scheduled/-/0 == 1\n", kBadInput,
-                "1: bad JSON pointer /scheduled/-/0: '-' is not an array index"},
-        Refused{"expect at /scheduled/999/0 == 1\n", kExpectFailed,
-                "1: expected at /scheduled/999/0 == 1, got nothing there"},
-        Refused{"expect at /time/0 == 1\n", kExpectFailed,
-                "1: expected at /time/0 == 1, got nothing there"},
-        Refused{"expect at /components/Clicker/ADS_NUMBER > 1\n", kExpectFailed,
-                "1: expected at /components/Clicker/ADS_NUMBER > 1, got 1"},
-        // A wait is held to the frames one line may ask for, paused or not, whatever the dt.
-        Refused{"wait 1e30\n", kBadInput, "1: wait 1e30 is longer than 2147483647 frames"},
-        Refused{"pause\nwait 1e30\n", kBadInput, "2: wait 1e30 is longer than 2147483647 frames"},
-        Refused{"wait 1\n", kBadInput, "1: wait 1 is longer than 2147483647 frames", 1e-300},
-        Refused{"wait 1e300\n", kBadInput, "1: wait 1e300 is longer than 2147483647 frames", 0.25},
-        // Control characters from the script are escaped in every message that quotes it.
-        Refused{"wa\rit 1\n", kBadInput, "1: unknown command 'wa\\rit'"},
-        Refused{std::string("tap TAP\0BUTTON\n", 15), kBadInput, "1: no object 'TAP\\x00BUTTON'"},
-        Refused{"set Clicker.CASH 1\r2\n", kBadInput,
-                "1: Clicker.CASH is a 32-bit float, got '1\\r2'"},
-        Refused{"frames 1 \x1b[2J\n", kBadInput, "1: unexpected text after 'frames': \\x1b[2J"},
-        Refused{"expect store\tCASH\x7f == 1\n", kExpectFailed,
-                "1: expected store CASH\\x7f == 1, got no such key"},
-        Refused{"expect Clicker.CASH == 1\r\r\n", kExpectFailed,
-                "1: expected Clicker.CASH == 1, got 0.0"},
-        // Only a scrolling list scrolls, and only by a number.
-        Refused{"scroll TAP_BUTTON -10\n", kBadInput, "1: TAP_BUTTON is not a scrolling list"},
-        Refused{"scroll TAP_BUTTN -10\n", kBadInput, "1: no object 'TAP_BUTTN'"},
-    };
-    for (const Refused& c : cases) {
-      SCOPED_TRACE(engine::Printable(c.script, engine::Shown::kWhole));
-      RunnerOptions options;
-      options.scene = fs::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
-      options.dt = c.dt;
-      std::ostringstream out, err;
-      Runner runner(options, out, err);
-      ASSERT_EQ(runner.Start(), kOk) << err.str();
-      EXPECT_EQ(runner.RunScript(c.script, "t.sim"), c.code);
-      EXPECT_EQ(err.str(), "t.sim:" + c.message + "\n");
-    }
+// Options are read by the program itself: run it.
+TEST(RunnerOptionsTest, AFrameTimeTooShortToAddUpIsRefused) {
+  for (const char* dt : {"1e-300", "1e-7"}) {
+    const std::string command =
+        std::string(OUTPOST_SIM_BINARY) + " --dt " + dt + " - 2>&1 </dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kBadInput) << output;
+    EXPECT_NE(output.find(std::string("outpost-sim: --dt ") + dt +
+                          " is below the shortest frame time of a microsecond\n"),
+              std::string::npos)
+        << output;
   }
-
-  // Options are read by the program itself: run it.
-  TEST(RunnerOptionsTest, AFrameTimeTooShortToAddUpIsRefused) {
-    for (const char* dt : {"1e-300", "1e-7"}) {
-      const std::string command =
-          std::string(OUTPOST_SIM_BINARY) + " --dt " + dt + " - 2>&1 </dev/null";
-      FILE* pipe = popen(command.c_str(), "r");
-      ASSERT_NE(pipe, nullptr);
-      std::string output;
-      char buffer[256];
-      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-      const int status = pclose(pipe);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), kBadInput) << output;
-      EXPECT_NE(output.find(std::string("outpost-sim: --dt ") + dt +
-                            " is below the shortest frame time of a microsecond\n"),
-                std::string::npos)
-          << output;
-    }
-  }
+}
 
 }  // namespace
 }  // namespace outpost::sim
