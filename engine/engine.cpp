@@ -54,11 +54,13 @@ void Engine::Frame(double dt) {
   for (const auto& entry : registry_.entries()) entry->component->Step();
   scene_.AdvanceClips(time_);
   scene_.StepScrolls(dt);
+  if (watcher_ != nullptr) watcher_->AfterFrame();
 }
 
 bool Engine::Tap(Node& node) {
   Button* button = node.button();
   if (button == nullptr || !button->interactable() || !node.Visible()) return false;
+  if (watcher_ != nullptr) watcher_->BeforeTap(node);
   for (const Action& action : button->actions) {
     switch (action.kind) {
       case Action::Kind::kOperation:
@@ -75,6 +77,7 @@ bool Engine::Tap(Node& node) {
         break;
     }
   }
+  if (watcher_ != nullptr) watcher_->AfterTap(node);
   return true;
 }
 
@@ -111,6 +114,7 @@ void Engine::UpdatePaused() {
   if (paused == paused_) return;
   paused_ = paused;
   for (const auto& entry : registry_.entries()) entry->component->OnPause(paused);
+  if (watcher_ != nullptr) watcher_->Paused(paused);
 }
 
 const OperationInfo* Engine::Resolve(Component& component, std::string_view operation) {

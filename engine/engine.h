@@ -15,6 +15,18 @@
 
 namespace outpost::engine {
 
+/// What our own parts around the rules (sounds, effects) watch the game through; each call
+/// comes after the game has seen the event, and a watcher only reads the game.
+class EngineWatcher {
+ public:
+  virtual ~EngineWatcher() = default;
+  /// A tap the button takes, before and after its actions run.
+  virtual void BeforeTap(Node& button) = 0;
+  virtual void AfterTap(Node& button) = 0;
+  virtual void AfterFrame() = 0;
+  virtual void Paused(bool paused) = 0;
+};
+
 struct EngineOptions {
   /// Lets the debug reset key reach the game.
   bool dev_mode = false;
@@ -52,6 +64,8 @@ class Engine final : public Scheduler, public FrameClock {
   /// The app is paused or resumed.
   void SetPaused(bool paused);
   void Deliver(AdNotification notification) { ads_.Deliver(notification); }
+  /// Null for none; the watcher outlives the engine or is taken away first.
+  void SetWatcher(EngineWatcher* watcher) { watcher_ = watcher; }
 
   /// The app is paused, or a full-screen ad is up.
   bool paused() const { return paused_; }
@@ -83,6 +97,7 @@ class Engine final : public Scheduler, public FrameClock {
   Services services_;
   TimedCalls timed_;
   std::set<std::string, std::less<>> reported_unknown_;
+  EngineWatcher* watcher_ = nullptr;
 
   double time_ = 0;
   float frame_time_ = 0;

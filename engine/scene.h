@@ -125,6 +125,8 @@ class Animator final : public PanelAnimation {
   std::size_t history_size() const { return history_count_ < kHistory ? history_count_ : kHistory; }
   std::string_view history(std::size_t i) const;
   std::string_view last() const;
+  /// How many clips have started, ever: a change means a new one.
+  std::size_t started() const { return history_count_; }
 
  private:
   Scene* scene_;

@@ -74,7 +74,8 @@ bool PlayInput::Move(std::int64_t pointer, float x, float y) {
     press->button = nullptr;
     press->on_button = false;
     press->scroll->Scroller()->Grab();
-  } else if (press->dragging) {
+  } else if (press->dragging && NewestOn(*press)) {
+    // With two fingers on one list, the later one moves it, so it does not go twice as fast.
     press->scroll->Scroller()->Drag(press->y - last_y);
     session_.scene().Touch();
   }
@@ -124,6 +125,14 @@ bool PlayInput::Wheel(float x, float y, float canvas_dy) {
   // Even at an end the indicator comes up, so the wheel's turn is seen to have landed.
   list->Scroller()->Wheel(canvas_dy);
   session_.scene().Touch();
+  return true;
+}
+
+bool PlayInput::NewestOn(const Press& press) const {
+  const auto at = static_cast<std::size_t>(&press - presses_.data());
+  for (std::size_t i = at + 1; i < count_; ++i) {
+    if (presses_[i].dragging && presses_[i].scroll == press.scroll) return false;
+  }
   return true;
 }
 

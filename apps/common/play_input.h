@@ -74,6 +74,8 @@ class PlayInput {
   void Remove(Press& press);
   /// The press lets go of the list it drags, which glides on from there.
   void LetGo(Press& press);
+  /// No later press drags the list this one drags.
+  bool NewestOn(const Press& press) const;
   /// The newest press still on its button looks pressed.
   bool UpdateLook();
   bool Earns(const engine::Button& button) const;

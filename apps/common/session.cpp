@@ -40,10 +40,14 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
                     [&device](const std::string& line) { device.DebugLog(line); });
   session->engine_ = std::make_unique<engine::Engine>(*session->scene_, session->registry_, store,
                                                       session->device_, engine_options);
+  session->feedback_ =
+      std::make_unique<Feedback>(*session->engine_, *session->components_, session->audio_);
+  session->engine_->SetWatcher(session->feedback_.get());
   return session;
 }
 
 Session::~Session() {
+  if (engine_ != nullptr) engine_->SetWatcher(nullptr);
   store_.ReleaseKeys();
 }
 

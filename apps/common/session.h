@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "apps/common/feedback.h"
 #include "engine/ads/ad_settings.h"
+#include "engine/audio/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -47,6 +49,8 @@ class Session {
   engine::Registry& registry() { return registry_; }
   engine::Scene& scene() { return *scene_; }
   GameComponents& components() { return *components_; }
+  /// The game's sounds; a front-end that plays them gives it a sink.
+  engine::audio::AudioService& audio() { return audio_; }
 
  private:
   Session(engine::LocaleInfo locale, engine::StagedStore& store)
@@ -58,6 +62,8 @@ class Session {
   engine::Registry registry_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::Engine> engine_;
+  engine::audio::AudioService audio_;
+  std::unique_ptr<Feedback> feedback_;
 };
 
 }  // namespace outpost::app

@@ -21,6 +21,7 @@
 #include "apps/desktop/gpu.h"
 #include "apps/desktop/painter.h"
 #include "apps/desktop/run.h"
+#include "apps/desktop/sound.h"
 #include "engine/render/overlays.h"
 #include "engine/store/sqlite_store.h"
 
@@ -421,7 +422,9 @@ void GameWindow::Draw(double now) {
     const engine::render::Rect area = damage_.Update(list_, whole);
     if (!area.Empty()) {
       SDL_SetRenderTarget(renderer_, picture_);
-      painter_->Draw(list_, area, scene.background);
+      for (const engine::render::Rect& part : damage_.areas()) {
+        painter_->Draw(list_, part, scene.background);
+      }
       SDL_SetRenderTarget(renderer_, nullptr);
       present = true;
     }
@@ -528,7 +531,11 @@ int RunWindow(const Options& options) {
 
   GameWindow game(options, *session, *store, notice, *fonts);
   if (!game.Open()) return kFailed;
+  std::unique_ptr<SdlSound> sound = SdlSound::Open(session->audio().bank());
+  if (sound == nullptr) session->device().DebugLog("no audio device: the game plays silently");
+  session->audio().SetSink(sound.get());
   game.Loop();
+  session->audio().SetSink(nullptr);
   return kOk;
 }
 

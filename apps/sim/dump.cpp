@@ -93,6 +93,16 @@ std::string Runner::Dump() {
   }
   json.EndArray();
 
+  json.Key("sounds").BeginArray();
+  const auto& audio = session_->audio();
+  for (std::size_t i = 0; i < audio.history_size(); ++i) {
+    json.BeginArray()
+        .String(engine::audio::SoundName(audio.history(i).sound))
+        .Time(audio.history(i).time)
+        .EndArray();
+  }
+  json.EndArray();
+
   json.Key("log").BeginArray();
   for (const auto& line : session_->device().log()) json.String(line);
   json.EndArray();

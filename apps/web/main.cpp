@@ -12,6 +12,7 @@
 #include "apps/common/compose.h"
 #include "apps/common/play_input.h"
 #include "apps/common/session.h"
+#include "engine/audio/audio.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/overlays.h"
 #include "engine/render/text_widths.h"
@@ -190,6 +191,33 @@ EM_JS(float, js_text_width, (const char* text, int px, int bold), {
   return ctx.measureText(UTF8ToString(text)).width;
 });
 
+// The sounds' samples, kept until the first touch lets the page make its audio context.
+EM_JS(void, js_sound_load, (int index, const float* samples, int count, int rate), {
+  Module.sounds = Module.sounds || { pcm: [], rate: rate, played: 0, silent: false };
+  Module.sounds.pcm[index] = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
+});
+
+EM_JS(void, js_sound_play, (int index, float gain), {
+  const s = Module.sounds;
+  const ctx = s && s.context;
+  if (!ctx || s.silent || ctx.state !== "running") return;
+  const source = ctx.createBufferSource();
+  source.buffer = s.buffers[index];
+  const level = ctx.createGain();
+  level.gain.value = gain;
+  source.connect(level).connect(ctx.destination);
+  source.start();
+  s.played++;
+});
+
+// Silent: the context stops, so nothing plays and the phone's audio sleeps.
+EM_JS(void, js_sound_silent, (int silent), {
+  const s = Module.sounds;
+  if (!s) return;
+  s.silent = !!silent;
+  if (s.context) silent ? s.context.suspend() : s.context.resume();
+});
+
 EM_JS(int, js_take_redraw, (), {
   const redraw = !!Module.redraw;
   Module.redraw = false;
@@ -237,6 +265,22 @@ class PageFonts final : public render::TextMetrics {
   render::TextWidths widths_;
 };
 
+// Web Audio behind the page's helpers; the page starts it on the first touch.
+class PageSound final : public engine::audio::AudioSink {
+ public:
+  explicit PageSound(const engine::audio::SoundBank& bank) {
+    for (std::size_t i = 0; i < engine::audio::kSoundCount; ++i) {
+      const auto& samples = bank.Get(static_cast<engine::audio::Sound>(i)).samples;
+      js_sound_load(static_cast<int>(i), samples.data(), static_cast<int>(samples.size()),
+                    bank.rate());
+    }
+  }
+  void Play(engine::audio::Sound sound, float gain) override {
+    js_sound_play(static_cast<int>(sound), gain);
+  }
+  void SetSilent(bool silent) override { js_sound_silent(silent ? 1 : 0); }
+};
+
 // --- the game --------------------------------------------------------------------------------
 
 struct WebGame {
@@ -247,6 +291,7 @@ struct WebGame {
   render::DrawList list;
   render::Notice notice;
   std::unique_ptr<app::PlayInput> input;
+  std::unique_ptr<PageSound> sound;
   render::AdLayer ad_layer;
   // The canvas keeps its picture; only what changed by a pixel is drawn again.
   render::Damage damage;
@@ -343,7 +388,7 @@ void Frame() {
   const render::Rect area =
       game->damage.Update(game->list, {0, 0, static_cast<float>(w), static_cast<float>(h)});
   if (area.Empty()) return;
-  Draw(area);
+  for (const render::Rect& part : game->damage.areas()) Draw(part);
   ++game->redraws;
   game->frame_ms = emscripten_get_now() - now_ms;
 }
@@ -493,6 +538,8 @@ int main() {
     js_log(text.c_str());
   };
   game->input = std::make_unique<app::PlayInput>(*game->session, &game->notice);
+  game->sound = std::make_unique<PageSound>(game->session->audio().bank());
+  game->session->audio().SetSink(game->sound.get());
   game->touch_screen = js_touch_screen() != 0;
   game->session->engine().Start();
   emscripten_set_main_loop(Frame, 0, false);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,23 +18,30 @@ using json::Json;
 
 class Loc {
  public:
-  explicit Loc(std::string file = {}) : frames_(1) { frames_.front().file = std::move(file); }
+  explicit Loc(std::string file = {});
 
   Loc Key(std::string_view key) const;
   Loc Index(std::size_t i) const;
   /// Into the object of a template written in `file`.
   Loc Into(std::string_view tmpl, const std::string& file) const;
   /// The file the outermost place is in.
-  const std::string& file() const { return frames_.front().file; }
+  const std::string& file() const;
   std::string ToString() const;
 
  private:
-  struct Frame {
-    std::string tmpl;
-    std::string pointer;
-    std::string file;
+  // A place is made for every value read and mostly never printed: each step is one small
+  // shared link to the place it is in, and the text is put together only for a message.
+  struct Step {
+    enum class Kind { kFile, kKey, kIndex, kInto };
+    std::shared_ptr<const Step> outer;
+    Kind kind;
+    std::string text;  // the file, the key or the template
+    std::size_t index = 0;
+    std::string file;  // of the template, for kInto
   };
-  std::vector<Frame> frames_;
+  explicit Loc(std::shared_ptr<const Step> last) : last_(std::move(last)) {}
+
+  std::shared_ptr<const Step> last_;
 };
 
 struct Env;

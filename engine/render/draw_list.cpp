@@ -265,39 +265,65 @@ Damage::Seen Damage::Of(const DrawCommand& c) {
           c.font_px, c.bold,           std::hash<std::string_view>{}(content)};
 }
 
+void Damage::Add(Rect r, const Rect& whole) {
+  if (r.Empty()) return;
+  // Whole pixels, and one more around for the soft edges of shapes and letters.
+  const float left = std::floor(r.x) - 1, top = std::floor(r.y) - 1;
+  r = Rect{left, top, std::ceil(r.x + r.w) + 1 - left, std::ceil(r.y + r.h) + 1 - top}.Intersect(
+      whole);
+  if (r.Empty()) return;
+  // Areas that overlap become one, so that no pixel is drawn twice.
+  for (std::size_t i = 0; i < areas_.size();) {
+    if (!areas_[i].Intersect(r).Empty()) {
+      r = Union(r, areas_[i]);
+      areas_[i] = areas_.back();
+      areas_.pop_back();
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  areas_.push_back(r);
+  if (areas_.size() > kMaxAreas) {
+    Rect all;
+    for (const Rect& a : areas_) all = Union(all, a);
+    areas_.assign(1, all);
+  }
+}
+
 Rect Damage::Update(const DrawList& list, const Rect& whole) {
   next_.clear();
   for (const DrawCommand& c : list.commands()) next_.push_back(Of(c));
-  Rect damage;
-  if (!valid_) {
-    damage = whole;
-  } else {
+  areas_.clear();
+  bool everything = !valid_;
+  if (valid_) {
     const std::size_t common = std::min(seen_.size(), next_.size());
-    for (std::size_t i = 0; i < common && !SameRect(damage, whole); ++i) {
+    for (std::size_t i = 0; i < common; ++i) {
       if (seen_[i] == next_[i]) continue;
       // Something came or went in the middle: everything after it has moved along.
       if (seen_.size() != next_.size()) {
-        damage = whole;
+        everything = true;
         break;
       }
-      damage = Union(damage, seen_[i].rect.Intersect(seen_[i].clip));
-      damage = Union(damage, next_[i].rect.Intersect(next_[i].clip));
+      Add(seen_[i].rect.Intersect(seen_[i].clip), whole);
+      Add(next_[i].rect.Intersect(next_[i].clip), whole);
     }
     // What was drawn last, or is drawn now, beyond the common part (a rising "+1", a notice).
     for (const auto* extra : {&seen_, &next_}) {
-      for (std::size_t i = common; i < extra->size(); ++i) {
-        damage = Union(damage, (*extra)[i].rect.Intersect((*extra)[i].clip));
+      for (std::size_t i = common; i < extra->size() && !everything; ++i) {
+        Add((*extra)[i].rect.Intersect((*extra)[i].clip), whole);
       }
     }
   }
   std::swap(seen_, next_);
   valid_ = true;
-  if (damage.Empty()) return {};
-  // Whole pixels, and one more around for the soft edges of shapes and letters.
-  const float left = std::floor(damage.x) - 1, top = std::floor(damage.y) - 1;
-  const Rect grown{left, top, std::ceil(damage.x + damage.w) + 1 - left,
-                   std::ceil(damage.y + damage.h) + 1 - top};
-  return grown.Intersect(whole);
+  if (everything) {
+    areas_.clear();
+    if (!whole.Empty()) areas_.push_back(whole);
+  }
+  Rect all;
+  for (const Rect& a : areas_) all = Union(all, a);
+  return all;
 }
 
 namespace {

@@ -121,6 +121,9 @@ class Damage {
   /// The part of `whole` to redraw for `list`, compared with the list of the previous call:
   /// empty when nothing changed, `whole` after Invalidate or when the lists differ in shape.
   Rect Update(const DrawList& list, const Rect& whole);
+  /// The same part as separate areas that do not overlap, at most a handful: a readout at the
+  /// top and one at the bottom cost their own pixels, not everything between them.
+  const std::vector<Rect>& areas() const { return areas_; }
   /// The kept picture is gone (a new target, a resize): the next update redraws everything.
   void Invalidate() { valid_ = false; }
 
@@ -136,9 +139,12 @@ class Damage {
     bool operator==(const Seen& other) const;
   };
   static Seen Of(const DrawCommand& command);
+  void Add(Rect r, const Rect& whole);
 
+  static constexpr std::size_t kMaxAreas = 8;
   std::vector<Seen> seen_;
   std::vector<Seen> next_;
+  std::vector<Rect> areas_;
   bool valid_ = false;
 };
 

@@ -174,6 +174,37 @@ test("a Russian phone shows a decimal comma", async () => {
   await context.close();
 });
 
+test("sound starts only after the first touch and stops when the page is hidden", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const { page, errors } = await open(context);
+  const sound = () => page.evaluate(() => ({
+    state: Module.sounds.context ? Module.sounds.context.state : "none",
+    played: Module.sounds.played,
+  }));
+  assert.deepEqual(await sound(), { state: "none", played: 0 });
+  await tap(page, "TAP_BUTTON");
+  await page.waitForFunction(() => Module.sounds.context?.state === "running");
+  // The first tap made the context; the next ones are heard.
+  await tap(page, "TAP_BUTTON");
+  await page.waitForFunction(() => Module.sounds.played > 0);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForFunction(() => Module.sounds.context.state === "suspended");
+  const played = (await sound()).played;
+  // Hidden, a tap the page still gets makes no sound.
+  await page.evaluate(() => Module._outpost_pointer(0, 1, 10, 10));
+  assert.equal((await sound()).played, played);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => false });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForFunction(() => Module.sounds.context.state === "running");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a hidden page stops game time and a shown one resumes it", async () => {
   const context = await browser.newContext({ ...phone, locale: "en-US" });
   const { page, errors } = await open(context);

@@ -379,6 +379,22 @@ TEST_F(ScrollInputTest, ATapStillTapsAndADragScrollsWithoutTapping) {
   EXPECT_EQ(Cash(), cash += click);
 }
 
+TEST_F(ScrollInputTest, TwoFingersOnOneListMoveItAsOne) {
+  input_->Down(1, X(200), Y(800), 1);
+  input_->Down(2, X(500), Y(800), 1);
+  for (float y = 800; y >= 500; y -= 5) {
+    input_->Move(1, X(200), Y(y));
+    input_->Move(2, X(500), Y(y));
+    session_->engine().Frame(1.0 / 60);
+  }
+  EXPECT_NEAR(Offset(), 300 - 15, 0.01) << "as far as one finger went";
+  // The first finger lifts; the second still holds it.
+  input_->Up(1, X(200), Y(500), 1);
+  EXPECT_TRUE(list_->scroll()->motion.dragging());
+  input_->Up(2, X(500), Y(500), 1);
+  EXPECT_FALSE(list_->scroll()->motion.dragging());
+}
+
 TEST_F(ScrollInputTest, TheWheelScrollsTheListUnderThePointerOnly) {
   EXPECT_TRUE(input_->Wheel(X(360), Y(600), 240));
   EXPECT_EQ(Offset(), 240);

@@ -50,5 +50,25 @@ TEST(SessionTest, ALenientGameRefusesTheWriteAndLogsItOnce) {
   EXPECT_EQ(session->device().log().back(), "no save key NOT_A_KEY");
 }
 
+TEST(SessionTest, SoundsGoSilentWhilePausedOrBehindAnAd) {
+  engine::MemoryStore store;
+  auto session = Make(store, true);
+  engine::audio::RecordingSink sink;
+  session->audio().SetSink(&sink);
+  session->engine().Start();
+  session->engine().Frame(1.0 / 60);
+  engine::Node* tap = session->scene().Find("TAP_BUTTON");
+  ASSERT_NE(tap, nullptr);
+  session->engine().Tap(*tap);
+  EXPECT_EQ(sink.played(), 1u);
+  session->engine().SetPaused(true);
+  EXPECT_TRUE(sink.silent());
+  session->engine().SetPaused(false);
+  EXPECT_FALSE(sink.silent());
+  session->engine().Tap(*tap);
+  EXPECT_EQ(sink.played(), 2u);
+  session->audio().SetSink(nullptr);
+}
+
 }  // namespace
 }  // namespace outpost::app

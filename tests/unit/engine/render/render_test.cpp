@@ -232,6 +232,27 @@ TEST_F(RenderTest, DamageIsOnlyWhatChangedSinceTheLastPicture) {
   list.Build(scene, v, metrics);
   ExpectRect(damage.Update(list, whole), risen, "and the same again when it has gone");
 
+  // Changes far apart are separate areas; the part returned holds them all.
+  Node& bottom = AddLabel(scene, "BOTTOM", nullptr, {10, 170, 100, 20}, "7", 20);
+  list.Build(scene, v, metrics);
+  damage.Invalidate();
+  damage.Update(list, whole);
+  cash.label()->SetText("12");
+  bottom.label()->SetText("8");
+  list.Build(scene, v, metrics);
+  const Rect both = damage.Update(list, whole);
+  ASSERT_EQ(damage.areas().size(), 2u);
+  ExpectRect(damage.areas()[0], {9, 9, 42, 22}, "the top readout, old and new");
+  ExpectRect(damage.areas()[1], {9, 169, 12, 22}, "the bottom one");
+  ExpectRect(both, {9, 9, 42, 182}, "all of it");
+  // Overlapping changes are one area.
+  cash.label()->SetText("1234");
+  cash.y = 12;
+  list.Build(scene, v, metrics);
+  damage.Update(list, whole);
+  ASSERT_EQ(damage.areas().size(), 1u);
+  ExpectRect(damage.areas()[0], {9, 9, 42, 24}, "moved and grown");
+
   panel.SetActive(false);
   list.Build(scene, v, metrics);
   EXPECT_FALSE(damage.Update(list, whole).Empty());
