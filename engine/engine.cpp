@@ -17,6 +17,16 @@ Engine::Engine(Scene& scene, Registry& registry, SaveStore& store, HostDevice& d
               ad_showing_ = showing;
               UpdatePaused();
             }}),
+      own_record_(options_.purchase_record == nullptr ? std::make_unique<MemoryStore>() : nullptr),
+      purchases_(options_.purchases, options_.purchases.store,
+                 own_record_ ? *own_record_ : *options_.purchase_record,
+                 {[this] { return time_; },
+                  [this](bool up) {
+                    sheet_up_ = up;
+                    UpdatePaused();
+                  }}),
+      delivery_(purchases_, options_.purchases, registry,
+                [this](Component& target, std::string_view operation) { Call(target, operation); }),
       services_{store, *this, device, ads_, *this} {}
 
 void Engine::Start() {
@@ -25,12 +35,14 @@ void Engine::Start() {
   }
   scene_.set_time(0);
   for (const auto& entry : registry_.entries()) entry->component->Start();
+  delivery_.DeliverUnacknowledged();
 }
 
 void Engine::Frame(double dt) {
   dt = std::clamp(dt, 0.0, kMaxFrameTime);
   if (paused_) {
     ads_.Advance(dt);
+    purchases_.Advance(dt);
     return;
   }
   if (dt == run_dt_) {
@@ -48,6 +60,7 @@ void Engine::Frame(double dt) {
   device_.BeginFrame();
   ads_.Advance(dt);
   ads_.DeliverQueued();
+  purchases_.DeliverQueued();
   timed_.RunDue(time_, [this](Component& target, const OperationInfo& operation) {
     Call(target, operation);
   });
@@ -75,6 +88,9 @@ bool Engine::Tap(Node& node) {
       case Action::Kind::kPlay:
         action.node->animator()->Play(*action.clip);
         break;
+      case Action::Kind::kBuy:
+        purchases_.Buy(action.product);
+        break;
     }
   }
   if (watcher_ != nullptr) watcher_->AfterTap(node);
@@ -97,8 +113,9 @@ void Engine::KeyDown(char key) {
 double Engine::PassTime(double seconds) {
   double left = seconds;
   while (paused_ && left > 0) {
-    double step = std::min(left, ads_.FullScreenRemaining());
+    double step = std::min({left, ads_.FullScreenRemaining(), purchases_.sheet().remaining});
     ads_.Advance(step);
+    purchases_.Advance(step);
     left -= step;
   }
   return seconds - left;
@@ -110,7 +127,7 @@ void Engine::SetPaused(bool paused) {
 }
 
 void Engine::UpdatePaused() {
-  const bool paused = app_paused_ || ad_showing_;
+  const bool paused = app_paused_ || ad_showing_ || sheet_up_;
   if (paused == paused_) return;
   paused_ = paused;
   for (const auto& entry : registry_.entries()) entry->component->OnPause(paused);

@@ -1,14 +1,18 @@
 // The frame loop: input, then due timed calls, then every component's step, then clips. The
-// engine owns the ad network; while a full-screen ad is up the game is paused, as on a phone.
+// engine owns the ad network and the app store; while a full-screen ad or the store's sheet is
+// up the game is paused, as on a phone.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "engine/ads/ad_network.h"
 #include "engine/device.h"
 #include "engine/programming_error.h"
+#include "engine/purchases/delivery.h"
+#include "engine/purchases/test_store.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/timed_calls.h"
@@ -33,6 +37,11 @@ struct EngineOptions {
   /// Unknown operation names throw (tests, the headless runner) instead of being logged once.
   bool strict = true;
   AdSettings ads = {};
+  /// The products on sale and how the store answers.
+  PurchaseConfig purchases = {};
+  /// The store's own record of transactions, apart from the save; null keeps it in memory for
+  /// as long as the engine lives.
+  StagedStore* purchase_record = nullptr;
 };
 
 class Engine final : public Scheduler, public FrameClock {
@@ -45,13 +54,15 @@ class Engine final : public Scheduler, public FrameClock {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// Wires the components to the platform and runs every start-up, at time 0.
+  /// Wires the components to the platform and runs every start-up, at time 0; then delivers
+  /// the purchases that a killed game did not.
   void Start();
   /// One frame of `dt` seconds (capped). While paused no frame runs and the time passes for the
-  /// ad network alone.
+  /// ad network and the store alone.
   void Frame(double dt);
-  /// While paused, lets up to `seconds` pass for the ad network alone; stops early when the game
-  /// resumes because a full-screen ad closed. Returns the seconds that passed.
+  /// While paused, lets up to `seconds` pass for the ad network and the store alone; stops early
+  /// when the game resumes because a full-screen ad or the sheet closed. Returns the seconds that
+  /// passed.
   double PassTime(double seconds);
 
   /// Runs the button's actions in order, unless it is hidden or switched off.
@@ -67,12 +78,13 @@ class Engine final : public Scheduler, public FrameClock {
   /// Null for none; the watcher outlives the engine or is taken away first.
   void SetWatcher(EngineWatcher* watcher) { watcher_ = watcher; }
 
-  /// The app is paused, or a full-screen ad is up.
+  /// The app is paused, or a full-screen ad or the store's sheet is up.
   bool paused() const { return paused_; }
   double time() const { return time_; }
   std::uint64_t frame() const { return frame_; }
   const TimedCalls& timed_calls() const { return timed_; }
   AdNetwork& ads() { return ads_; }
+  TestStore& purchases() { return purchases_; }
   Scene& scene() { return scene_; }
   Registry& registry() { return registry_; }
   const EngineOptions& options() const { return options_; }
@@ -94,6 +106,9 @@ class Engine final : public Scheduler, public FrameClock {
   HostDevice& device_;
   EngineOptions options_;
   AdNetwork ads_;
+  std::unique_ptr<MemoryStore> own_record_;
+  TestStore purchases_;
+  PurchaseDelivery delivery_;
   Services services_;
   TimedCalls timed_;
   std::set<std::string, std::less<>> reported_unknown_;
@@ -104,6 +119,7 @@ class Engine final : public Scheduler, public FrameClock {
   std::uint64_t frame_ = 0;
   bool app_paused_ = false;
   bool ad_showing_ = false;
+  bool sheet_up_ = false;
   bool paused_ = false;
   // Game time after k frames of a fixed dt is exactly k * dt, not a drifting sum.
   double run_start_ = 0;

@@ -88,12 +88,13 @@ class Image final : public UiImage {
 
 /// What a tap on a button does, in order.
 struct Action {
-  enum class Kind { kOperation, kShow, kHide, kPlay };
+  enum class Kind { kOperation, kShow, kHide, kPlay, kBuy };
   Kind kind = Kind::kOperation;
   Component* component = nullptr;            // kOperation
   const OperationInfo* operation = nullptr;  // kOperation
   Node* node = nullptr;                      // kShow, kHide, kPlay
   const Clip* clip = nullptr;                // kPlay
+  std::string product = {};                  // kBuy: the store's product id
 };
 
 class Button final : public UiButton {

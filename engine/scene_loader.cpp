@@ -24,14 +24,15 @@ using loader::View;
 
 class Loader {
  public:
-  Loader(std::string file, const fs::path& asset_dir, Registry& registry)
+  Loader(std::string file, const fs::path& asset_dir, Registry& registry,
+         std::span<const std::string> products)
       : file_(std::move(file)),
         scene_(std::make_unique<Scene>()),
         substitution_(reports_),
         values_(reports_, substitution_),
         parts_(reports_, file_, asset_dir),
         templates_(values_, substitution_),
-        actions_(values_, *scene_, registry),
+        actions_(values_, *scene_, registry, products),
         objects_(values_, *scene_, asset_dir, {templates_, parts_, actions_, component_lists_}),
         binder_(values_, *scene_, registry) {}
 
@@ -90,17 +91,19 @@ class Loader {
 }  // namespace
 
 LoadResult LoadSceneText(std::string_view text, const std::string& file,
-                         const std::filesystem::path& asset_dir, Registry& registry) {
-  return Loader(file, asset_dir, registry).Load(text);
+                         const std::filesystem::path& asset_dir, Registry& registry,
+                         std::span<const std::string> products) {
+  return Loader(file, asset_dir, registry, products).Load(text);
 }
 
-LoadResult LoadScene(const std::filesystem::path& file, Registry& registry) {
+LoadResult LoadScene(const std::filesystem::path& file, Registry& registry,
+                     std::span<const std::string> products) {
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   std::string why;
   std::optional<std::string> text = json::ReadFile(file, why);
-  if (!text) return Loader(file.string(), folder, registry).Fail(why);
-  return Loader(file.string(), folder, registry).Load(*text);
+  if (!text) return Loader(file.string(), folder, registry, products).Fail(why);
+  return Loader(file.string(), folder, registry, products).Load(*text);
 }
 
 }  // namespace outpost::engine

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,13 @@ struct LoadResult {
 
 /// Art paths in the file are relative to the file's folder. Components are changed only when
 /// the whole file is sound. The file and each part are read as json::ReadFile and json::Parse
-/// allow (a regular file of at most 16 MB, nesting at most 100 deep, no key twice).
-LoadResult LoadScene(const std::filesystem::path& file, Registry& registry);
+/// allow (a regular file of at most 16 MB, nesting at most 100 deep, no key twice). A
+/// `buy PRODUCT` action must name one of `products`.
+LoadResult LoadScene(const std::filesystem::path& file, Registry& registry,
+                     std::span<const std::string> products = {});
 /// The same from text; `file` names it in problems, `asset_dir` resolves art.
 LoadResult LoadSceneText(std::string_view text, const std::string& file,
-                         const std::filesystem::path& asset_dir, Registry& registry);
+                         const std::filesystem::path& asset_dir, Registry& registry,
+                         std::span<const std::string> products = {});
 
 }  // namespace outpost::engine

@@ -74,7 +74,26 @@ void ComposeGame(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,
                  const engine::render::Look& look, engine::render::AdLayer& ad_layer) {
   list.Build(session.scene(), viewport, metrics, look);
-  ad_layer.AddTo(list, viewport, metrics, session.engine().ads().overlay());
+  const engine::AdOverlay ad = session.engine().ads().overlay();
+  ad_layer.AddTo(list, viewport, metrics, ad);
+  const engine::TestStore& store = session.engine().purchases();
+  // The store speaks the game's language.
+  engine::render::PurchaseLayer::AddTo(
+      list, viewport, metrics, store.sheet(), store.config(),
+      engine::StoreLanguage(session.components().language.LANGUAGE),
+      engine::render::AdLayer::TopBand(ad));
+}
+
+bool TapSheet(app::Session& session, const engine::render::Viewport& viewport, float canvas_x,
+              float canvas_y) {
+  engine::TestStore& store = session.engine().purchases();
+  if (!engine::render::PurchaseLayer::Covers(store.sheet())) return false;
+  const float band = engine::render::AdLayer::TopBand(session.engine().ads().overlay());
+  if (auto answer = engine::render::PurchaseLayer::AnswerAt(store.sheet(), store.buy_answer(),
+                                                            viewport, band, canvas_x, canvas_y)) {
+    store.Answer(*answer);
+  }
+  return true;
 }
 
 }  // namespace outpost::app

@@ -1,5 +1,5 @@
 // What a front-end draws in one picture, shared by the window, the screenshots and the web: the
-// scene, then the ad network's screens over it.
+// scene, then the ad network's screens and the app store's sheet over it.
 #pragma once
 
 #include <string>
@@ -34,5 +34,10 @@ void AddTurnHint(engine::render::DrawList& list, app::Session& session,
 void ComposeGame(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,
                  const engine::render::Look& look, engine::render::AdLayer& ad_layer);
+
+/// A tap at a canvas point while the store's sheet is up: answers it if the tap is on one of its
+/// controls. True when the sheet is up, so that the tap goes no further.
+bool TapSheet(app::Session& session, const engine::render::Viewport& viewport, float canvas_x,
+              float canvas_y);
 
 }  // namespace outpost::app

@@ -22,6 +22,10 @@ PlayInput::PlayInput(Session& session, engine::render::Notice* notice)
 bool PlayInput::Down(std::int64_t pointer, float x, float y, double now) {
   const float cx = viewport_.ToCanvasX(x);
   const float cy = viewport_.ToCanvasY(y);
+  // The store's sheet has the screen while it is up; only its own controls answer.
+  if (engine::render::PurchaseLayer::Covers(session_.engine().purchases().sheet())) {
+    return TapSheet(session_, viewport_, cx, cy);
+  }
   engine::AdNetwork& ads = session_.engine().ads();
   const AdOverlay ad = ads.overlay();
   if (AdLayer::Covers(ad)) {
@@ -94,9 +98,11 @@ bool PlayInput::Up(std::int64_t pointer, float x, float y, double now) {
   const bool look_changed = UpdateLook();
   const float cx = viewport_.ToCanvasX(x);
   const float cy = viewport_.ToCanvasY(y);
-  // An ad that came up while the finger was down has the screen now; and a press that slid off
-  // its button is taken back.
-  const bool tapped = button != nullptr && !AdLayer::Covers(session_.engine().ads().overlay()) &&
+  // An ad or the store's sheet that came up while the finger was down has the screen now; and a
+  // press that slid off its button is taken back.
+  const bool covered = AdLayer::Covers(session_.engine().ads().overlay()) ||
+                       engine::render::PurchaseLayer::Covers(session_.engine().purchases().sheet());
+  const bool tapped = button != nullptr && !covered &&
                       HitTest(session_.scene(), cx, cy) == button && Tap(*button, cx, cy, now);
   return look_changed || tapped;
 }
@@ -118,7 +124,10 @@ bool PlayInput::CancelAll() {
 }
 
 bool PlayInput::Wheel(float x, float y, float canvas_dy) {
-  if (AdLayer::Covers(session_.engine().ads().overlay())) return false;
+  if (AdLayer::Covers(session_.engine().ads().overlay()) ||
+      engine::render::PurchaseLayer::Covers(session_.engine().purchases().sheet())) {
+    return false;
+  }
   engine::Node* list =
       engine::render::ScrollAt(session_.scene(), viewport_.ToCanvasX(x), viewport_.ToCanvasY(y));
   if (list == nullptr) return false;

@@ -1,10 +1,10 @@
 // What presses and releases on the game's picture do, the same for the window, the screenshots
-// and the web: a full-screen ad takes every touch but its own close control, a touch on the
-// notice puts it away, a button looks pressed while a finger holds it and taps when the finger
-// lifts on it (sliding off takes the press back, as on a phone), and a tap that earns the tap's
-// cash sends its "+amount" rising from the finger. On a scrolling list a finger that moves more
-// than a little drags the list instead (and the press is no tap), a touch on a list that is
-// still gliding only stops it, and the wheel scrolls the list under the pointer.
+// and the web: the store's sheet and a full-screen ad take every touch but their own controls, a
+// touch on the notice puts it away, a button looks pressed while a finger holds it and taps when
+// the finger lifts on it (sliding off takes the press back, as on a phone), and a tap that earns
+// the tap's cash sends its "+amount" rising from the finger. On a scrolling list a finger that
+// moves more than a little drags the list instead (and the press is no tap), a touch on a list
+// that is still gliding only stops it, and the wheel scrolls the list under the pointer.
 #pragma once
 
 #include <array>

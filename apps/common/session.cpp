@@ -18,20 +18,39 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
   std::unique_ptr<Session> session(new Session(options.locale, store));
   session->components_ = std::make_unique<GameComponents>();
   for (Component* component : session->components_->All()) session->registry_.Add(*component);
-  engine::LoadResult loaded = engine::LoadScene(options.scene, session->registry_);
+  const std::filesystem::path purchases_file = engine::PurchaseSettingsFile(options.scene);
+  engine::PurchaseConfigResult purchases = engine::LoadPurchaseConfig(purchases_file);
+  std::vector<std::string> products;
+  for (const engine::Product& p : purchases.config.products) products.push_back(p.id);
+  engine::LoadResult loaded = engine::LoadScene(options.scene, session->registry_, products);
   engine::AdConfigResult ads = engine::LoadAdConfig(engine::AdSettingsFile(options.scene),
                                                     std::getenv(engine::kAppKeyVariable));
-  if (!loaded.ok() || !ads.ok()) {
+  if (loaded.ok() && purchases.ok()) {
+    engine::CheckPurchaseBindings(purchases.config, purchases_file.string(), session->registry_,
+                                  *loaded.scene, purchases.problems);
+  }
+  if (!loaded.ok() || !ads.ok() || !purchases.ok()) {
     if (problems != nullptr) {
       *problems = std::move(loaded.problems);
       problems->insert(problems->end(), ads.problems.begin(), ads.problems.end());
+      problems->insert(problems->end(), purchases.problems.begin(), purchases.problems.end());
     }
     return nullptr;
+  }
+  // The prices are the store's: the scene's rows show them as the settings give them.
+  for (const engine::Product& product : purchases.config.products) {
+    for (std::size_t i = 0; i < engine::kStoreLanguages.size(); ++i) {
+      if (product.price_labels[i].empty()) continue;
+      loaded.scene->Find(product.price_labels[i])->label()->SetText(product.price[i]);
+    }
   }
   options.ads.ApplyTo(ads.config.network);
   ads.config.network.seed = options.seed;
   engine::EngineOptions engine_options = options.engine;
   engine_options.ads = ads.config.network;
+  options.purchases.ApplyTo(purchases.config.store);
+  engine_options.purchases = std::move(purchases.config);
+  engine_options.purchase_record = options.purchase_record;
   // The key is the game's build setting; the game reads no files, so it is handed over here.
   session->components_->ads.app_key = ads.config.app_key;
   session->scene_ = std::move(loaded.scene);

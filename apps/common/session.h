@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/purchases/purchase_settings.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_loader.h"
@@ -26,6 +27,11 @@ struct SessionOptions {
   engine::EngineOptions engine;
   /// Over the ad settings file beside the scene.
   engine::AdOverrides ads;
+  /// Over the purchase settings file beside the scene.
+  engine::PurchaseOverrides purchases;
+  /// The app store's record of transactions, which outlives the session like the save; null
+  /// keeps it in memory for the session alone.
+  engine::StagedStore* purchase_record = nullptr;
   std::uint64_t seed = 0;
 };
 
@@ -34,10 +40,11 @@ engine::RowCheck SavedRowCheck();
 
 class Session {
  public:
-  /// Loads the scene and the ad settings beside it (the application key from
-  /// OUTPOST_AD_APP_KEY when that is set) and wires the components; does not start them. Null
-  /// with `problems` set when either is broken. While the session lives, the store takes writes
-  /// to the game's own keys only (strict like the engine).
+  /// Loads the scene and the ad and purchase settings beside it (the application key from
+  /// OUTPOST_AD_APP_KEY when that is set), wires the components and shows the products' prices
+  /// in the scene; does not start them. Null with `problems` set when any of them is broken.
+  /// While the session lives, the store takes writes to the game's own keys only (strict like
+  /// the engine); the purchase record is not held to them.
   static std::unique_ptr<Session> Create(const SessionOptions& options, engine::StagedStore& store,
                                          std::vector<engine::Problem>* problems);
   ~Session();

@@ -162,6 +162,7 @@ class GameWindow {
   bool repaint_ = true;
   std::uint64_t drawn_revision_ = 0;
   AdOverlay drawn_ad_;
+  engine::PurchaseSheet drawn_sheet_;
   bool drawn_floating_ = false;
   bool drawn_notice_ = false;
 
@@ -384,7 +385,9 @@ void GameWindow::Pointer(std::uint32_t kind, std::int64_t pointer, float px, flo
 }
 
 bool GameWindow::Changed(double now) {
-  const bool ad_changed = AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_);
+  const bool ad_changed =
+      AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_) ||
+      engine::render::PurchaseLayer::Differs(session_.engine().purchases().sheet(), drawn_sheet_);
   // A last picture after the floating texts are gone clears them away.
   return dirty_ || dev_.shown() || session_.scene().revision() != drawn_revision_ || ad_changed ||
          input_.floating().Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
@@ -439,6 +442,7 @@ void GameWindow::Draw(double now) {
   repaint_ = false;
   drawn_revision_ = scene.revision();
   drawn_ad_ = ad;
+  drawn_sheet_ = session_.engine().purchases().sheet();
   drawn_floating_ = input_.floating().Active(now);
   drawn_notice_ = notice_.Showing(now);
 }
@@ -510,11 +514,15 @@ int RunWindow(const Options& options) {
   };
   std::unique_ptr<engine::SqliteStore> store =
       engine::SqliteStore::Open(store_path, report, app::SavedRowCheck());
+  // The app store's own record of purchases, beside the save and never in it.
+  const std::filesystem::path record_path = engine::PurchaseRecordPath(store_path);
+  std::unique_ptr<engine::SqliteStore> record = engine::SqliteStore::Open(record_path, report);
 
   app::SessionOptions session_options;
   session_options.scene = options.scene;
   session_options.locale = LocaleFor(options);
   session_options.engine.dev_mode = options.dev;
+  session_options.purchase_record = record.get();
   // A player's game logs a mistake in the game's code once and plays on.
   session_options.engine.strict = false;
   std::vector<engine::Problem> problems;

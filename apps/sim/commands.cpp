@@ -144,6 +144,28 @@ void Ad(Step& step) {
   }
 }
 
+void Purchase(Step& step) {
+  const std::string_view word = step.Word();
+  step.NoMore();
+  const auto answer = engine::AnswerNamed(word);
+  if (!answer) {
+    Refuse("purchase needs approve, cancel, fail, restore or close, got '" + std::string(word) +
+           "'");
+  }
+  engine::TestStore& store = step.engine().purchases();
+  const engine::PurchaseSheet& sheet = store.sheet();
+  if (!sheet.up()) Refuse("no purchase sheet is up");
+  if (!store.Answer(*answer)) {
+    using State = engine::PurchaseSheet::State;
+    Refuse("the sheet for " + sheet.product->id + " does not take " + std::string(word) +
+           " (it takes " +
+           (sheet.state == State::kOffer   ? "approve, cancel or fail"
+            : sheet.state == State::kOwned ? "restore or close"
+                                           : "close") +
+           ")");
+  }
+}
+
 void Pause(Step& step) {
   step.NoMore();
   step.engine().SetPaused(true);
@@ -194,6 +216,7 @@ constexpr Command kCommands[] = {
     {"tap", "tap OBJECT", Tap},
     {"scroll", "scroll OBJECT DY", Scroll},
     {"ad", "ad rewarded-ended|interstitial-opened", Ad},
+    {"purchase", "purchase approve|cancel|fail|restore|close", Purchase},
     {"pause", "pause", Pause},
     {"resume", "resume", Resume},
     {"key", "key LETTER", Key},

@@ -93,6 +93,31 @@ std::string Runner::Dump() {
   }
   json.EndArray();
 
+  const engine::TestStore& shop = engine.purchases();
+  json.Key("purchases").BeginArray();
+  for (const auto& call : shop.calls()) {
+    json.BeginArray().Time(call.time).String(call.call).EndArray();
+  }
+  json.EndArray();
+
+  json.Key("purchase_sheet");
+  if (const engine::PurchaseSheet& sheet = shop.sheet(); sheet.up()) {
+    static constexpr std::string_view kStates[] = {"none", "offer", "owned", "cancelled", "failed"};
+    json.BeginObject();
+    json.Key("product").String(sheet.product->id);
+    json.Key("state").String(kStates[static_cast<std::size_t>(sheet.state)]);
+    json.EndObject();
+  } else {
+    json.Null();
+  }
+
+  json.Key("purchase_record").BeginObject();
+  for (const auto& [key, value] : record_->committed()) {
+    json.Key(key);
+    WriteJson(json, Read(value));
+  }
+  json.EndObject();
+
   json.Key("sounds").BeginArray();
   const auto& audio = session_->audio();
   for (std::size_t i = 0; i < audio.history_size(); ++i) {

@@ -21,6 +21,8 @@ constexpr const char* kUsage =
     "  the simulated ad network, over ads.json beside the scene:\n"
     "                   [--ads-rewarded available|unavailable] [--ads-fill SHARE]\n"
     "                   [--ads-interstitial-seconds S] [--ads-video-seconds S]\n"
+    "  the simulated app store, over purchases.json beside the scene:\n"
+    "                   [--purchases approve|cancel|fail|player] [--purchases-seconds S]\n"
     "  the playing bot, before the scripts (which may then be left out):\n"
     "                   [--autoplay HOURS] [--taps-per-second N] [--autoplay-csv FILE]\n"
     "                   [--autoplay-timer-videos]\n";
@@ -100,6 +102,13 @@ int main(int argc, char** argv) {
       if (!value(v)) return BadOption(arg + " needs a value");
       if (auto wrong =
               outpost::engine::SetAdOption(std::string_view(arg).substr(6), v, options.ads)) {
+        return BadOption(*wrong);
+      }
+    } else if (arg == "--purchases" || arg.starts_with("--purchases-")) {
+      if (!value(v)) return BadOption(arg + " needs a value");
+      const std::string_view name =
+          arg == "--purchases" ? std::string_view() : std::string_view(arg).substr(12);
+      if (auto wrong = outpost::engine::SetPurchaseOption(name, v, options.purchases)) {
         return BadOption(*wrong);
       }
     } else if (arg == "--dev") {

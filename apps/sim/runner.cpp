@@ -27,8 +27,10 @@ int Runner::Start() {
   const engine::StoreReport report = StoreReporter();
   if (options_.store) {
     store_ = engine::SqliteStore::Open(*options_.store, report, app::SavedRowCheck());
+    record_ = engine::SqliteStore::Open(engine::PurchaseRecordPath(*options_.store), report);
   } else {
     store_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
+    record_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
   }
   return Boot();
 }
@@ -40,12 +42,14 @@ int Runner::Boot() {
   options.engine.dev_mode = options_.dev;
   options.engine.strict = true;
   options.ads = options_.ads;
+  options.purchases = options_.purchases;
+  options.purchase_record = record_.get();
   options.seed = options_.seed;
   std::vector<engine::Problem> problems;
   session_ = app::Session::Create(options, *store_, &problems);
   if (!session_) {
     for (const auto& p : problems) err_ << p.ToString() << "\n";
-    err_ << "outpost-sim: the scene and its ad settings have " << problems.size()
+    err_ << "outpost-sim: the scene and its ad and purchase settings have " << problems.size()
          << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
@@ -64,10 +68,14 @@ int Runner::Restart() {
   session_.reset();
   if (options_.store) {
     store_.reset();
+    record_.reset();
   } else {
     auto committed = store_->committed();
+    auto recorded = record_->committed();
     store_.reset();
+    record_.reset();
     store_ = std::make_unique<engine::MemoryStore>(std::move(committed), StoreReporter());
+    record_ = std::make_unique<engine::MemoryStore>(std::move(recorded), StoreReporter());
     return Boot();
   }
   return Start();

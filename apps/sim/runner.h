@@ -15,6 +15,7 @@
 #include "apps/common/session.h"
 #include "apps/sim/autoplay.h"
 #include "engine/ads/ad_settings.h"
+#include "engine/purchases/purchase_settings.h"
 #include "engine/store/staged_store.h"
 
 namespace outpost::sim {
@@ -31,6 +32,8 @@ struct RunnerOptions {
   std::uint64_t seed = 0;
   /// Ad network settings from the command line, over those of ads.json beside the scene.
   engine::AdOverrides ads;
+  /// App store settings from the command line, over those of purchases.json beside the scene.
+  engine::PurchaseOverrides purchases;
   bool dev = false;
   /// Called at each `shot NAME` line; the headless runner has none and ignores the line.
   std::function<void(Runner& runner, std::string_view name)> shot;
@@ -64,6 +67,8 @@ class Runner {
   std::string Dump();
   app::Session& session() { return *session_; }
   engine::StagedStore& store() { return *store_; }
+  /// The app store's record of transactions: beside the save file, or in memory without one.
+  engine::StagedStore& purchase_record() { return *record_; }
 
   /// One script line being run (apps/sim/step.h).
   struct Step;
@@ -81,6 +86,7 @@ class Runner {
   std::ostream& out_;
   std::ostream& err_;
   std::unique_ptr<engine::StagedStore> store_;
+  std::unique_ptr<engine::StagedStore> record_;
   std::unique_ptr<app::Session> session_;
 };
 

@@ -286,6 +286,7 @@ class PageSound final : public engine::audio::AudioSink {
 struct WebGame {
   LocalStorage medium;
   std::unique_ptr<engine::ItemStore> store;
+  std::unique_ptr<engine::ItemStore> purchase_record;
   std::unique_ptr<app::Session> session;
   PageFonts fonts;
   render::DrawList list;
@@ -296,6 +297,7 @@ struct WebGame {
   // The canvas keeps its picture; only what changed by a pixel is drawn again.
   render::Damage damage;
   engine::AdOverlay drawn_ad;
+  engine::PurchaseSheet drawn_sheet;
   bool drawn_effects = false;
   render::Viewport viewport;
   std::string text;  // scratch, reused
@@ -358,7 +360,9 @@ void Frame() {
   const bool effects =
       game->input->floating().Active(game->wall) || game->notice.Showing(game->wall);
   const engine::AdOverlay ad = engine.ads().overlay();
-  const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad);
+  const engine::PurchaseSheet& sheet = engine.purchases().sheet();
+  const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad) ||
+                          render::PurchaseLayer::Differs(sheet, game->drawn_sheet);
   // Art that has just loaded was left out of the kept picture.
   const bool art_loaded = js_take_redraw() != 0;
   // A last list after the effects are gone clears them away.
@@ -370,6 +374,7 @@ void Frame() {
   game->width = w;
   game->height = h;
   game->drawn_ad = ad;
+  game->drawn_sheet = sheet;
   game->input_changed = false;
   game->drawn_effects = effects;
   game->drawn_revision = scene.revision();
@@ -444,23 +449,34 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_text(const char* object) {
   return out.c_str();
 }
 
-// Where an object's centre is on the page, in CSS pixels, as "x,y" ("" when it is not drawn).
-// "notice" is the notice to the player, while it shows.
+// Where an object's centre is on the page, in CSS pixels, as "x,y" ("" when it is not drawn); a
+// name that is no scene object's is looked for among the overlays' controls, and "notice" is the
+// notice to the player, while it shows.
 EMSCRIPTEN_KEEPALIVE const char* outpost_locate(const char* object) {
   static std::string out;
   out.clear();
   if (game == nullptr) return out.c_str();
+  const double ratio = emscripten_get_device_pixel_ratio();
   render::Rect r;
   if (std::string_view(object) == "notice") {
     if (!game->notice.Showing(game->wall)) return out.c_str();
     r = render::Notice::Box(game->viewport);
   } else {
     engine::Node* node = game->session->scene().Find(object);
-    if (node == nullptr || !node->Visible()) return out.c_str();
+    if (node == nullptr) {
+      // An overlay's control (the store's sheet): its shape in the last picture drawn.
+      for (const render::DrawCommand& c : game->list.commands()) {
+        if (c.kind != render::DrawCommand::Kind::kShape || c.tag != object) continue;
+        out = std::to_string((c.rect.x + c.rect.w / 2) / ratio) + "," +
+              std::to_string((c.rect.y + c.rect.h / 2) / ratio);
+        break;
+      }
+      return out.c_str();
+    }
+    if (!node->Visible()) return out.c_str();
     r = render::CanvasRect(*node);
   }
   const auto& v = game->viewport;
-  const double ratio = emscripten_get_device_pixel_ratio();
   out = std::to_string((v.x + v.scale * (r.x + r.w / 2)) / ratio) + "," +
         std::to_string((v.y + v.scale * (r.y + r.h / 2)) / ratio);
   return out.c_str();
@@ -523,8 +539,15 @@ int main() {
     game->notice.Show(told + " Tap here to download it.", game->wall,
                       [name = game->store->unkept()] { js_storage_download(name.c_str()); });
   }
+  // The app store's own record of purchases: an item of its own, never in the save.
+  game->purchase_record = std::make_unique<engine::ItemStore>(
+      game->medium, "outpost.purchases", [](const std::string& message) {
+        js_log(message.c_str());
+        if (game != nullptr) game->notice.Show(message, game->wall);
+      });
   app::SessionOptions options;
   options.scene = "/assets/scene.json";
+  options.purchase_record = game->purchase_record.get();
   options.locale = locale;
   options.engine.strict = false;
   std::vector<engine::Problem> problems;

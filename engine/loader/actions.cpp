@@ -1,5 +1,6 @@
 #include "engine/loader/actions.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace outpost::engine::loader {
@@ -102,9 +103,21 @@ std::optional<Action> Actions::Parse(const std::string& text, const Loc& loc) {
     if (action.clip == nullptr) return std::nullopt;
     return action;
   }
+  if (words.size() == 2 && words[0] == "buy") {
+    if (std::find(products_.begin(), products_.end(), words[1]) == products_.end()) {
+      std::string known;
+      for (const std::string& p : products_) known += (known.empty() ? "" : ", ") + p;
+      values_.Report(loc, "no product " + words[1] + " on sale (purchases.json sells: " +
+                              (known.empty() ? "nothing" : known) + ")");
+      return std::nullopt;
+    }
+    action.kind = Action::Kind::kBuy;
+    action.product = words[1];
+    return action;
+  }
   values_.Report(loc, "unknown action " + json::Quote(text) +
-                          "; an action is Component.OPERATION, show NAME, hide NAME or play NAME "
-                          "CLIP");
+                          "; an action is Component.OPERATION, show NAME, hide NAME, play NAME "
+                          "CLIP or buy PRODUCT");
   return std::nullopt;
 }
 

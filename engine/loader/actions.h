@@ -1,5 +1,6 @@
 // What names other objects: a button's actions ("Clicker.BUY", "show PANEL", "hide PANEL",
-// "play PANEL SHOW") and a clip track's "target". They are noted while the objects load and
+// "play PANEL SHOW", and "buy PRODUCT", which names a product of the app store) and a clip
+// track's "target". They are noted while the objects load and
 // looked up once every object exists, so a name may point further down the file.
 #pragma once
 
@@ -26,8 +27,9 @@ bool CheckClips(Values& values, Node& node, std::span<const std::string_view> cl
 
 class Actions {
  public:
-  Actions(Values& values, Scene& scene, Registry& registry)
-      : values_(values), scene_(scene), registry_(registry) {}
+  /// `products` are the ids the app store sells.
+  Actions(Values& values, Scene& scene, Registry& registry, std::span<const std::string> products)
+      : values_(values), scene_(scene), registry_(registry), products_(products) {}
 
   /// Track `track` of clip `clip` of `owner` animates the object `name`.
   void AddTarget(Node& owner, std::size_t clip, std::size_t track, std::string name, Loc loc);
@@ -54,6 +56,7 @@ class Actions {
   Values& values_;
   Scene& scene_;
   Registry& registry_;
+  std::span<const std::string> products_;
   std::vector<PendingTarget> targets_;
   std::vector<PendingActions> buttons_;
 };

@@ -1,15 +1,17 @@
-// What a front-end draws over the scene that is not in it: the ad network's screens, notices to
-// the player and the short "+amount" that rises from a tap. All in canvas units, on top of the
-// scene's commands.
+// What a front-end draws over the scene that is not in it: the ad network's screens, the app
+// store's sheet, notices to the player and the short "+amount" that rises from a tap. All in
+// canvas units, on top of the scene's commands.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/ads/ad_network.h"
+#include "engine/purchases/test_store.h"
 #include "engine/render/draw_list.h"
 
 namespace outpost::engine::render {
@@ -36,6 +38,31 @@ class AdLayer {
 
  private:
   std::string countdown_;
+};
+
+/// The app store's sheet, from the bottom of the screen over everything (the letterbox too), the
+/// game dimmed behind it: the product's name and price, Buy and Cancel (Restore and Close for a
+/// product owned, OK after a cancel or a failure), and the mark that says it is a test purchase.
+class PurchaseLayer {
+ public:
+  /// `top_band` is the room kept above the canvas (the ad banner's), which the sheet dims too.
+  static void AddTo(DrawList& list, const Viewport& viewport, TextMetrics& metrics,
+                    const PurchaseSheet& sheet, const PurchaseConfig& config, std::size_t language,
+                    float top_band);
+  /// The answer a tap at a canvas point gives: a control's, or nothing.
+  static std::optional<SheetAnswer> AnswerAt(const PurchaseSheet& sheet, SheetAnswer buy_answer,
+                                             const Viewport& viewport, float top_band,
+                                             float canvas_x, float canvas_y);
+  /// While the sheet is up, taps must not reach the game.
+  static bool Covers(const PurchaseSheet& sheet) { return sheet.up(); }
+  /// Whether `now` looks different from `drawn`.
+  static bool Differs(const PurchaseSheet& now, const PurchaseSheet& drawn) {
+    return now.state != drawn.state || now.product != drawn.product;
+  }
+
+ private:
+  struct Layout;
+  static Layout Place(const PurchaseSheet& sheet, const Viewport& viewport, float top_band);
 };
 
 /// One message at a time along the bottom, for a while.

@@ -225,6 +225,95 @@ test("a hidden page stops game time and a shown one resumes it", async () => {
   await context.close();
 });
 
+// The store's sheet is up once its Buy or OK control is drawn.
+const sheetUp = (page) => page.waitForFunction(() => Module.ccall(
+  "outpost_locate", "string", ["string"], ["PURCHASE_PRIMARY"]) !== "");
+const sheetGone = (page) => page.waitForFunction(() => Module.ccall(
+  "outpost_locate", "string", ["string"], ["PURCHASE_PRIMARY"]) === "");
+
+test("a boost is bought on the store's sheet, delivered once, with the store's own record",
+     async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const { page, errors } = await open(context);
+  await tap(page, "SHOP_BUTTON");
+  await page.waitForTimeout(600);
+  assert.equal(await text(page, "FINANCIAL_MANAGER_PRICE_EN"), "$0.99");
+  await tap(page, "FINANCIAL_MANAGER_BUTTON");
+  await sheetUp(page);
+  await frames(page);
+  await page.screenshot({ path: join(shots, "purchase-en.png") });
+  // The game stands still behind the sheet.
+  const stopped = await gameTime(page);
+  await page.waitForTimeout(400);
+  assert.equal(await gameTime(page), stopped);
+  assert.equal(await text(page, "FINANCIAL_MANAGER_LVL_TEXT"), "0");
+  await tap(page, "PURCHASE_PRIMARY");
+  await sheetGone(page);
+  await page.waitForFunction(() => Module.ccall("outpost_text", "string", ["string"],
+                                                ["FINANCIAL_MANAGER_LVL_TEXT"]) === "1");
+  // Delivered and acknowledged: the record keeps only its counter, and the save has none of it.
+  const record = await page.evaluate(() => localStorage.getItem("outpost.purchases"));
+  assert.equal(record, "outpost-save 1\nnext-transaction i 2\n");
+  const save = await page.evaluate(() => localStorage.getItem("outpost.save"));
+  assert.ok(save.includes("\nFINANCIAL_MANAGER_LVL i 1\n"), save);
+  assert.ok(!save.includes("transaction"), save);
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module._outpost_text &&
+                                   Module.ccall("outpost_game_time", "number") > 0.2);
+  assert.equal(await text(page, "FINANCIAL_MANAGER_LVL_TEXT"), "1");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the sheet speaks Russian on a Russian phone, and a cancel buys nothing", async () => {
+  const context = await browser.newContext({ ...phone, locale: "ru-RU" });
+  const { page, errors } = await open(context);
+  await tap(page, "SHOP_BUTTON");
+  await page.waitForTimeout(600);
+  assert.equal(await text(page, "FAST_TIMER_PRICE_RU"), "299 ₽");
+  await tap(page, "FAST_TIMER_PANEL");
+  await sheetUp(page);
+  await frames(page);
+  await page.screenshot({ path: join(shots, "purchase-ru.png") });
+  await tap(page, "PURCHASE_SECONDARY");
+  // The sheet says it is cancelled; its one control puts it away.
+  await page.waitForFunction(() => Module.ccall("outpost_locate", "string", ["string"],
+                                                ["PURCHASE_SECONDARY"]) === "");
+  await frames(page);
+  await page.screenshot({ path: join(shots, "purchase-cancelled-ru.png") });
+  await tap(page, "PURCHASE_PRIMARY");
+  await sheetGone(page);
+  const record = await page.evaluate(() => localStorage.getItem("outpost.purchases"));
+  assert.equal(record, null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a phone held sideways shows the whole column and asks to be turned, in its language", async () => {
+  for (const [locale, word] of [["en-US", "Turn"], ["ru-RU", "Поверните"]]) {
+    const context = await browser.newContext({ ...phone, viewport: { width: 844, height: 390 },
+                                               locale });
+    const { page, errors } = await open(context);
+    await frames(page);
+    const hint = () => page.evaluate(() => Module.ccall("outpost_drawn", "number", ["string"],
+                                                        ["turn_hint"]));
+    assert.ok(await hint() >= 2, "the hint's box and its text are drawn");
+    const said = await page.evaluate(() => Module.ccall("outpost_drawn_text", "string", ["string"],
+                                                        ["turn_hint"]));
+    assert.ok(said.startsWith(word), `the hint says "${said}"`);
+    // The column keeps the canvas's shape at the page's full height, centred.
+    const [x] = await locate(page, "TAP_BUTTON");
+    assert.ok(Math.abs(x - 422) < 2, `the tap button at ${x}`);
+    await page.screenshot({ path: join(shots, `sideways-${locale}.png`) });
+    // Held upright again, the hint goes.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => Module.ccall("outpost_drawn", "number", ["string"],
+                                                  ["turn_hint"]) === 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
 // A damaged save in localStorage, put there before the game starts; `fill` then takes every byte
 // of the quota that is left. Returns what the page logged.
 async function openOver(context, item, fill = false) {
@@ -300,29 +389,4 @@ test("with no room to keep a damaged save, it is never saved over and can be dow
   assert.equal(String.fromCharCode(...units) === damaged, true);
   assert.deepEqual(errors, []);
   await context.close();
-});
-
-test("a phone held sideways shows the whole column and asks to be turned, in its language", async () => {
-  for (const [locale, word] of [["en-US", "Turn"], ["ru-RU", "Поверните"]]) {
-    const context = await browser.newContext({ ...phone, viewport: { width: 844, height: 390 },
-                                               locale });
-    const { page, errors } = await open(context);
-    await frames(page);
-    const hint = () => page.evaluate(() => Module.ccall("outpost_drawn", "number", ["string"],
-                                                        ["turn_hint"]));
-    assert.ok(await hint() >= 2, "the hint's box and its text are drawn");
-    const said = await page.evaluate(() => Module.ccall("outpost_drawn_text", "string", ["string"],
-                                                        ["turn_hint"]));
-    assert.ok(said.startsWith(word), `the hint says "${said}"`);
-    // The column keeps the canvas's shape at the page's full height, centred.
-    const [x] = await locate(page, "TAP_BUTTON");
-    assert.ok(Math.abs(x - 422) < 2, `the tap button at ${x}`);
-    await page.screenshot({ path: join(shots, `sideways-${locale}.png`) });
-    // Held upright again, the hint goes.
-    await page.setViewportSize({ width: 390, height: 844 });
-    await page.waitForFunction(() => Module.ccall("outpost_drawn", "number", ["string"],
-                                                  ["turn_hint"]) === 0);
-    assert.deepEqual(errors, []);
-    await context.close();
-  }
 });
