@@ -253,7 +253,7 @@ TEST(TwoWindows, EachFaultOfTheSaveIsToldOnceOnStderr) {
                                     std::to_string(second.pid) + " | head -n 1");
   ASSERT_FALSE(window.empty()) << "the second copy opened no window";
   std::this_thread::sleep_for(2s);  // its save ticks come and go
-  EXPECT_EQ(Count(dir / "second.txt", "is in use by another copy of the game"), 1u);
+  EXPECT_EQ(Count(dir / "second.txt", "save.db' is in use by another copy of the game"), 1u);
 
   fs::remove(store);
   EXPECT_TRUE(WaitFor([&] { return StoredNumber(store, "CASH").has_value(); }));

@@ -132,9 +132,9 @@ TEST_F(RunnerTest, ASecondCopyOnTheSamePlaysWithoutSavingAndTheFirstKeepsItsGame
     ASSERT_EQ(first.RunScript("set Clicker.CASH 100000\ntap PISTOL_BUTTON\nwait 1.5\n", "c.sim"),
               kOk);
   }
-  EXPECT_EQ(Count(second_err.str(), "is in use by another copy of the game"), 1u)
+  // Told once for the save (and once for the purchase record beside it).
+  EXPECT_EQ(Count(second_err.str(), "save.db' is in use by another copy of the game"), 1u)
       << second_err.str();
-  EXPECT_EQ(Count(second_err.str(), "outpost-sim: "), 1u) << second_err.str();
   EXPECT_EQ(err_.str(), "");
   // The first copy's game, and nothing of the second's.
   EXPECT_EQ(Run("expect store TOOL_KIT_LVL == 1\n"
