@@ -253,7 +253,7 @@ test("a boost is bought on the store's sheet, delivered once, with the store's o
                                                 ["FINANCIAL_MANAGER_LVL_TEXT"]) === "1");
   // Delivered and acknowledged: the record keeps only its counter, and the save has none of it.
   const record = await page.evaluate(() => localStorage.getItem("outpost.purchases"));
-  assert.equal(record, "outpost-save 1\nnext-transaction i 2\n");
+  assert.match(record, /^outpost-save 2\nnext-transaction i 2\nend 1 [0-9a-f]{8}\n$/);
   const save = await page.evaluate(() => localStorage.getItem("outpost.save"));
   assert.ok(save.includes("\nFINANCIAL_MANAGER_LVL i 1\n"), save);
   assert.ok(!save.includes("transaction"), save);
