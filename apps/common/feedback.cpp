@@ -165,6 +165,7 @@ void Feedback::AfterFrame() {
   }
   if (OfferArrived()) Play(Sound::kOffer);
   last_ = now;
+  audio_.Rest();
 }
 
 void Feedback::Paused(bool paused) {

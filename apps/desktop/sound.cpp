@@ -19,7 +19,6 @@ std::unique_ptr<SdlSound> SdlSound::Open(const engine::audio::SoundBank& bank) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  SDL_PauseAudioDevice(sound->device_, 0);
   return sound;
 }
 
@@ -39,15 +38,31 @@ void SdlSound::Play(engine::audio::Sound sound, float gain) {
   SDL_LockAudioDevice(device_);
   mixer_.Start(sound, gain);
   SDL_UnlockAudioDevice(device_);
+  const auto& pcm = mixer_.bank().Get(sound);
+  // The sound's length, and the device's buffer to drain after it.
+  const Uint64 end = SDL_GetTicks64() +
+                     pcm.samples.size() * 1000 / static_cast<Uint64>(mixer_.bank().rate()) + 200;
+  if (end > until_ms_) until_ms_ = end;
+  if (!running_) {
+    running_ = true;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+}
+
+void SdlSound::Rest() {
+  if (!running_ || SDL_GetTicks64() < until_ms_) return;
+  running_ = false;
+  SDL_PauseAudioDevice(device_, 1);
 }
 
 void SdlSound::SetSilent(bool silent) {
   silent_ = silent;
+  if (!silent) return;
   SDL_LockAudioDevice(device_);
-  if (silent) mixer_.StopAll();
+  mixer_.StopAll();
   SDL_UnlockAudioDevice(device_);
-  // A paused device costs the machine nothing while the game is away.
-  SDL_PauseAudioDevice(device_, silent ? 1 : 0);
+  running_ = false;
+  SDL_PauseAudioDevice(device_, 1);
 }
 
 }  // namespace outpost::desktop

@@ -20,6 +20,7 @@ class SdlSound final : public engine::audio::AudioSink {
 
   void Play(engine::audio::Sound sound, float gain) override;
   void SetSilent(bool silent) override;
+  void Rest() override;
 
  private:
   explicit SdlSound(const engine::audio::SoundBank& bank) : mixer_(bank) {}
@@ -28,6 +29,10 @@ class SdlSound final : public engine::audio::AudioSink {
   engine::audio::Mixer mixer_;
   SDL_AudioDeviceID device_ = 0;
   bool silent_ = false;
+  // The device runs only while a sound may still play, so a game at rest wakes no audio
+  // thread.
+  bool running_ = false;
+  Uint64 until_ms_ = 0;
 };
 
 }  // namespace outpost::desktop

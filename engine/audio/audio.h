@@ -18,6 +18,8 @@ class AudioSink {
   virtual void Play(Sound sound, float gain) = 0;
   /// Silent: stop what plays and play nothing until it is lifted.
   virtual void SetSilent(bool silent) = 0;
+  /// Once a frame: a sink may let its device sleep when nothing plays.
+  virtual void Rest() {}
 };
 
 /// Mixes sounds from a bank into a stream, a few voices at once; no allocation while mixing.
@@ -34,6 +36,7 @@ class Mixer {
   /// Writes `count` samples (mono) over `out`.
   void Mix(float* out, std::size_t count);
   bool Playing() const;
+  const SoundBank& bank() const { return *bank_; }
 
  private:
   struct Voice {
@@ -84,6 +87,10 @@ class AudioService {
   bool silenced() const { return silenced_; }
 
   void Play(Sound sound, double time);
+  /// Once a frame.
+  void Rest() {
+    if (sink_ != nullptr) sink_->Rest();
+  }
 
   /// The sounds asked for so far, oldest first, at most kHistory.
   std::size_t history_size() const { return count_ < kHistory ? count_ : kHistory; }
