@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the scene loader, the ad settings and runner scripts with libFuzzer (Debian's clang)
+# Fuzzes the scene loader, the ad and purchase settings and runner scripts with libFuzzer (Debian's clang)
 # under AddressSanitizer and UndefinedBehaviorSanitizer, SECONDS a target (default 60), from the
 # seeds in assets/ and tests/scenarios/ and the kept cases in fuzz/corpus/TARGET/.
 # A crash is copied into fuzz/corpus/TARGET/, where it becomes a test (ctest -R fuzz): commit
@@ -9,16 +9,17 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(scene ads script)
+((${#targets[@]})) || targets=(scene ads purchases script)
 
 scripts/setup.sh fuzz
 
 declare -A seeds=(
   [scene]="assets/scene.json assets/parts"
   [ads]="assets/ads.json"
+  [purchases]="assets/purchases.json"
   [script]="tests/scenarios assets/demo.sim"
 )
-declare -A dicts=([scene]=fuzz/json.dict [ads]=fuzz/json.dict [script]=fuzz/script.dict)
+declare -A dicts=([scene]=fuzz/json.dict [ads]=fuzz/json.dict [purchases]=fuzz/json.dict [script]=fuzz/script.dict)
 
 status=0
 for target in "${targets[@]}"; do
