@@ -6,6 +6,7 @@
 #include "game/economy/clicker.h"
 #include "game/events/event.h"
 #include "game/hints/home_hints.h"
+#include "game/hints/shop_hints.h"
 #include "game/monetisation/ads.h"
 #include "game/monetisation/boost.h"
 #include "game/shell/anim.h"
@@ -22,11 +23,12 @@ struct GameComponents {
   Language language;
   ADS ads;
   Boost boost;
-  HomeHints home_hints;  // ours: reads the rules, changes only its own objects
+  HomeHints home_hints;  // ours: read the rules, change only their own objects
+  ShopHints shop_hints;
 
   /// The fixed order of start-ups and frame steps; no rule depends on it.
   std::vector<Component*> All() {
-    return {&clicker, &shop, &event, &anim, &language, &ads, &boost, &home_hints};
+    return {&clicker, &shop, &event, &anim, &language, &ads, &boost, &home_hints, &shop_hints};
   }
 };
 

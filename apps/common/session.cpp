@@ -2,9 +2,24 @@
 
 #include <cstdlib>
 
+#include "game/hints/fixed_amounts.h"
 #include "game/save/keys.h"
 
 namespace outpost::app {
+
+namespace {
+
+// Scene texts name fixed amounts (an event's cost) as {$:N} or {RP:N}: they are written once,
+// by the same amount rule and decimal mark as the live readouts beside them.
+void FillSceneAmounts(engine::Node& node, char decimal_separator) {
+  if (engine::Label* label = node.label();
+      label != nullptr && label->text().find('{') != std::string::npos) {
+    label->SetText(hints::FillAmounts(label->text(), decimal_separator));
+  }
+  for (engine::Node* child : node.children()) FillSceneAmounts(*child, decimal_separator);
+}
+
+}  // namespace
 
 std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::StagedStore& store,
                                          std::vector<engine::Problem>* problems) {
@@ -47,6 +62,7 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
   // The key is the game's build setting; the game reads no files, so it is handed over here.
   session->components_->ads.app_key = ads.config.app_key;
   session->scene_ = std::move(loaded.scene);
+  FillSceneAmounts(session->scene_->root(), session->device_.DecimalSeparator());
   engine::HostDevice& device = session->device_;
   store.RequireKeys(save::AllKeys(), engine_options.strict,
                     [&device](const std::string& line) { device.DebugLog(line); });

@@ -70,6 +70,8 @@ Autoplay::Autoplay(app::Session& session, AutoplayOptions options, std::ostream&
         key = std::string(action.component->TypeName()) + "." + std::string(action.operation->name);
       } else if (action.kind == engine::Action::Kind::kHide) {
         key = "hide " + action.node->name();
+      } else if (action.kind == engine::Action::Kind::kShow) {
+        key = "show " + action.node->name();
       } else {
         continue;
       }
@@ -357,7 +359,14 @@ void Autoplay::BeforeFrame() {
       for (int i = 0; i < kMostBuysPerVisit; ++i) {
         auto best = BestBuy();
         if (!best || !Affordable(*best)) break;
-        if (!TapIfVisible(item_buttons_[static_cast<std::size_t>(best->item)])) break;
+        engine::Node* button = item_buttons_[static_cast<std::size_t>(best->item)];
+        // The shop shows one of its two lists at a time: its tab brings up the other.
+        if (button != nullptr && !button->Visible()) {
+          const bool upgrade =
+              shop::IsUpgrade(shop::kCatalogue[static_cast<std::size_t>(best->item)].kind);
+          TapIfVisible(ButtonFor(upgrade ? "show UPGRADES_LIST" : "show RESEARCH_LIST"));
+        }
+        if (!TapIfVisible(button)) break;
       }
       if (TapIfVisible(ButtonFor("Anim.HOME_PANEL_TRUE"))) {
         step_ = Step::kToHome;

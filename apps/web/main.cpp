@@ -437,6 +437,56 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_locate(const char* object) {
   return out.c_str();
 }
 
+// What the last frame drew, for the browser tests: one JSON array of the draw commands in CSS
+// pixels, each with its kind, tag, rect, clip and alpha, whether it takes taps, and for a text its
+// line, its font size and the label's box.
+EMSCRIPTEN_KEEPALIVE const char* outpost_draw_list() {
+  static std::string out;
+  out = "[";
+  if (game != nullptr) {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const auto rect = [&](const render::Rect& r) {
+      out += "[" + std::to_string(r.x / ratio) + "," + std::to_string(r.y / ratio) + "," +
+             std::to_string(r.w / ratio) + "," + std::to_string(r.h / ratio) + "]";
+    };
+    const auto quoted = [&](std::string_view text) {
+      out += '"';
+      for (const char ch : text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        if (static_cast<unsigned char>(ch) >= 0x20) out += ch;
+      }
+      out += '"';
+    };
+    bool first = true;
+    for (const render::DrawCommand& c : game->list.commands()) {
+      if (!first) out += ",";
+      first = false;
+      out += "{\"kind\":";
+      out += c.kind == render::DrawCommand::Kind::kText  ? "\"text\""
+             : c.kind == render::DrawCommand::Kind::kArt ? "\"art\""
+                                                         : "\"shape\"";
+      out += ",\"tag\":";
+      quoted(c.tag);
+      out += ",\"rect\":";
+      rect(c.rect);
+      out += ",\"clip\":";
+      rect(c.clip);
+      out += ",\"alpha\":" + std::to_string(c.color.a);
+      out += c.interactive ? ",\"interactive\":true" : ",\"interactive\":false";
+      if (c.kind == render::DrawCommand::Kind::kText) {
+        out += ",\"text\":";
+        quoted(c.text);
+        out += ",\"px\":" + std::to_string(static_cast<double>(c.font_px) * c.scale / ratio);
+        out += ",\"box\":";
+        rect(c.box);
+      }
+      out += "}";
+    }
+  }
+  out += "]";
+  return out.c_str();
+}
+
 // How many commands of the last picture carry `tag` (an object's name, or an overlay's).
 EMSCRIPTEN_KEEPALIVE int outpost_drawn(const char* tag) {
   if (game == nullptr) return 0;

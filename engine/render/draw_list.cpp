@@ -119,6 +119,7 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     c.radius = image->corner_radius * place.size;
     c.art = image->art;
     c.tag = node.name();
+    c.interactive = node.button() != nullptr && node.button()->interactable();
     // A bar fills from its left end.
     Rect filled = c.rect;
     filled.w *= image->fill();
@@ -199,6 +200,7 @@ void DrawList::Text(const Place& place, float width, float height, std::string_v
       c.bold = bold;
       c.clip = place.clip;
       c.tag = tag;
+      c.box = place.Area(width, height);
       Push(c);
     }
     top += line_height;

@@ -69,6 +69,10 @@ struct DrawCommand {
   Rect clip;
   /// The scene object it was made from, or an overlay's own name: for tests and checkers.
   std::string_view tag;
+  /// kText: the label's whole box on the target, which every line should stay inside.
+  Rect box;
+  /// The object takes taps now (a shown button that is switched on): for tests and checkers.
+  bool interactive = false;
 };
 
 /// What the front-end knows that the scene does not.

@@ -225,6 +225,76 @@ test("a hidden page stops game time and a shown one resumes it", async () => {
   await context.close();
 });
 
+// What the last frame drew, in CSS pixels: [{ kind, tag, rect, clip, alpha, interactive, text,
+// px, box }].
+const drawList = (page) => page.evaluate(() => window.__outpostDrawList());
+
+const within = (inner, outer, slack = 0.75) =>
+  inner[0] >= outer[0] - slack && inner[1] >= outer[1] - slack &&
+  inner[0] + inner[2] <= outer[0] + outer[2] + slack &&
+  inner[1] + inner[3] <= outer[1] + outer[3] + slack;
+const overlap = (a, b) =>
+  Math.max(0, Math.min(a[0] + a[2], b[0] + b[2]) - Math.max(a[0], b[0])) *
+  Math.max(0, Math.min(a[1] + a[3], b[1] + b[3]) - Math.max(a[1], b[1]));
+
+// Every text at least 12 CSS px, inside its label's box and clear of every other text; every
+// object that takes taps at least 44 x 44. What an opaque shape drawn later lies over (a row
+// going under the navigation bar) is not seen.
+function checkScreen(list, where) {
+  const seen = list.filter((c, i) => !list.slice(i + 1).some((d) =>
+    d.kind === "shape" && d.alpha === 255 && overlap(c.rect, d.rect) > 0 && !within(d.rect, c.rect, 0)));
+  const texts = seen.filter((c) => c.kind === "text" && within(c.rect, c.clip));
+  assert.ok(texts.length > 10, `${where}: texts on screen`);
+  for (const t of texts) {
+    assert.ok(t.px >= 12 - 1e-3, `${where}: "${t.text}" (${t.tag}) is ${t.px.toFixed(1)} px`);
+    assert.ok(within(t.rect, t.box), `${where}: "${t.text}" (${t.tag}) is cut: ${t.rect} in ${t.box}`);
+  }
+  for (let i = 0; i < texts.length; i++) {
+    for (let j = i + 1; j < texts.length; j++) {
+      assert.ok(overlap(texts[i].rect, texts[j].rect) < 2,
+                `${where}: "${texts[i].text}" overlaps "${texts[j].text}"`);
+    }
+  }
+  for (const c of seen.filter((d) => d.interactive)) {
+    assert.ok(c.rect[2] >= 44 - 1e-3 && c.rect[3] >= 44 - 1e-3,
+              `${where}: ${c.tag} takes taps at ${c.rect[2].toFixed(1)} x ${c.rect[3].toFixed(1)} px`);
+  }
+}
+
+for (const size of [{ width: 390, height: 844 }, { width: 360, height: 640 }]) {
+  for (const locale of ["en-US", "ru-RU"]) {
+    test(`the shop on ${size.width}x${size.height} in ${locale}: sizes a thumb can use, every text in its box`,
+         async () => {
+      const context = await browser.newContext({ ...phone, viewport: size, locale });
+      await context.addInitScript(() => {
+        if (!localStorage.getItem("outpost.save")) {
+          localStorage.setItem("outpost.save",
+                               "outpost-save 1\nCASH f 123456.0\nRP f 25000.0\nCRYOCHAMBER_LOCKED i 1\n");
+        }
+      });
+      const { page, errors } = await open(context);
+      await tap(page, "SHOP_BUTTON");
+      await page.waitForTimeout(600);
+      await frames(page);
+      const tag = `${size.width}x${size.height}-${locale}`;
+      checkScreen(await drawList(page), `${tag} upgrades`);
+      await page.screenshot({ path: join(shots, `shop-upgrades-${tag}.png`) });
+      await tap(page, "RESEARCH_TAB");
+      await frames(page);
+      checkScreen(await drawList(page), `${tag} research`);
+      await page.screenshot({ path: join(shots, `shop-research-${tag}.png`) });
+      // A tap on a row buys that row.
+      await tap(page, "UPGRADES_TAB");
+      await frames(page);
+      await tap(page, "TOOL_KIT_BUTTON");
+      await page.waitForFunction(() => Module.ccall("outpost_text", "string", ["string"],
+                                                    ["TOOL_KIT_LVL_TEXT"]) === "LVL: 1");
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+}
+
 // The store's sheet is up once its Buy or OK control is drawn.
 const sheetUp = (page) => page.waitForFunction(() => Module.ccall(
   "outpost_locate", "string", ["string"], ["PURCHASE_PRIMARY"]) !== "");
@@ -238,6 +308,9 @@ test("a boost is bought on the store's sheet, delivered once, with the store's o
   await tap(page, "SHOP_BUTTON");
   await page.waitForTimeout(600);
   assert.equal(await text(page, "FINANCIAL_MANAGER_PRICE_EN"), "$0.99");
+  // The boosts lead the research list.
+  await tap(page, "RESEARCH_TAB");
+  await frames(page);
   await tap(page, "FINANCIAL_MANAGER_BUTTON");
   await sheetUp(page);
   await frames(page);
@@ -271,6 +344,9 @@ test("the sheet speaks Russian on a Russian phone, and a cancel buys nothing", a
   await tap(page, "SHOP_BUTTON");
   await page.waitForTimeout(600);
   assert.equal(await text(page, "FAST_TIMER_PRICE_RU"), "299 ₽");
+  // The boosts lead the research list.
+  await tap(page, "RESEARCH_TAB");
+  await frames(page);
   await tap(page, "FAST_TIMER_PANEL");
   await sheetUp(page);
   await frames(page);

@@ -40,7 +40,7 @@ struct Fault {
 // not set), a reference to no object, a clip a component plays that its player lacks, and a part
 // that is not JSON.
 const Fault kFaults[] = {
-    {"parts/home.json", "\"NAME\": \"RP_TEXT\"", "\"NAME\": \"CASH_TEXT\"",
+    {"parts/shell.json", "\"NAME\": \"RP_TEXT\"", "\"NAME\": \"CASH_TEXT\"",
      "/objects/0/children/2/with/NAME: object name CASH_TEXT is already used"},
     {"parts/home.json", "\"actions\": [\"Clicker.CLICK\"]", "\"actions\": [\"Clicker.CLIK\"]",
      "/button/actions/0: component Clicker has no operation CLIK"},

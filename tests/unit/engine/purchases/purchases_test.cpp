@@ -385,7 +385,8 @@ TEST(PurchaseKillTest, AKillBetweenApprovalAndDeliveryIsDeliveredOnceAtTheNextSt
     if (runner.Start() == sim::kOk) {
       runner.RunScript(
           "set Clicker.CASH 3\nset Clicker.RP 5\nwait 1\n"
-          "tap SHOP_BUTTON\ntap FINANCIAL_MANAGER_BUTTON\npurchase approve\nshot kill\n",
+          "tap SHOP_BUTTON\ntap RESEARCH_TAB\ntap FINANCIAL_MANAGER_BUTTON\npurchase approve\nshot "
+          "kill\n",
           "kill.sim");
     }
     _exit(99);  // only if the kill did not come
