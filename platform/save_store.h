@@ -2,16 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace outpost {
 
 enum class SaveType { kInt, kFloat };
 
-/// One key of the game's save and the one type it is always written with.
+/// One key of the game's save, the one type it is always written with, and the values the game
+/// can hold under it: an int from `lo` to `hi`; a float that is finite and at least `lo` (no
+/// game makes a NaN or infinite amount, or a negative price).
 struct SaveKey {
   std::string_view name;
   SaveType type;
+  double lo = -std::numeric_limits<double>::infinity();
+  double hi = std::numeric_limits<double>::infinity();
 };
 
 /// Flat key-value store; each key holds one 32-bit int or one 32-bit float. Sets are staged in

@@ -38,8 +38,8 @@ bool PlayInput::Down(std::int64_t pointer, float x, float y, double now) {
   }
   if (notice_ != nullptr && notice_->Showing(now) &&
       engine::render::Notice::Box(viewport_).Contains(cx, cy)) {
-    // A touch on the notice puts it away and goes no further.
-    notice_->Hide();
+    // A touch on the notice takes what it offers, puts it away and goes no further.
+    notice_->Tap();
     return true;
   }
   Press* press = Find(pointer);

@@ -21,6 +21,13 @@ void FillSceneAmounts(engine::Node& node, char decimal_separator) {
 
 }  // namespace
 
+engine::RowCheck SavedRowCheck() {
+  return [](std::string_view key, const engine::StoredValue& value) {
+    const bool is_int = value.type == engine::StoredValue::Type::kInt;
+    return save::WhyUnusable(key, is_int ? SaveType::kInt : SaveType::kFloat, value.i, value.f);
+  };
+}
+
 std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::StagedStore& store,
                                          std::vector<engine::Problem>* problems) {
   std::unique_ptr<Session> session(new Session(options.locale, store));

@@ -35,6 +35,9 @@ struct SessionOptions {
   std::uint64_t seed = 0;
 };
 
+/// The game's check of a saved row against its key table, for every store a front-end opens.
+engine::RowCheck SavedRowCheck();
+
 class Session {
  public:
   /// Loads the scene and the ad and purchase settings beside it (the application key from

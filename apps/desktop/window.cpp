@@ -504,25 +504,19 @@ int RunWindow(const Options& options) {
   engine::render::Notice notice;
   app::Session* live = nullptr;
   auto report = [&](const std::string& message) {
-    std::cerr << "outpost: " << message << "\n";
     notice.Show(message, Now());
-    if (live != nullptr) live->device().DebugLog(message);
+    // Once the game runs, its log echoes to stderr; before, nothing else would print it.
+    if (live != nullptr) {
+      live->device().DebugLog(message);
+    } else {
+      std::cerr << "outpost: " << message << "\n";
+    }
   };
   std::unique_ptr<engine::SqliteStore> store =
-      engine::SqliteStore::Open(store_path, report, &error);
-  if (!store) {
-    std::cerr << "outpost: cannot keep a save at " << store_path.string() << ": " << error << "\n";
-    return kFailed;
-  }
+      engine::SqliteStore::Open(store_path, report, app::SavedRowCheck());
   // The app store's own record of purchases, beside the save and never in it.
   const std::filesystem::path record_path = engine::PurchaseRecordPath(store_path);
-  std::unique_ptr<engine::SqliteStore> record =
-      engine::SqliteStore::Open(record_path, report, &error);
-  if (!record) {
-    std::cerr << "outpost: cannot keep the purchase record at " << record_path.string() << ": "
-              << error << "\n";
-    return kFailed;
-  }
+  std::unique_ptr<engine::SqliteStore> record = engine::SqliteStore::Open(record_path, report);
 
   app::SessionOptions session_options;
   session_options.scene = options.scene;
@@ -539,8 +533,8 @@ int RunWindow(const Options& options) {
               << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
-  live = session.get();
   session->device().echo = [](std::string_view line) { std::cerr << "outpost: " << line << "\n"; };
+  live = session.get();
   session->engine().Start();
 
   GameWindow game(options, *session, *store, notice, *fonts);

@@ -26,21 +26,8 @@ engine::StoreReport Runner::StoreReporter() {
 int Runner::Start() {
   const engine::StoreReport report = StoreReporter();
   if (options_.store) {
-    std::string error;
-    auto store = engine::SqliteStore::Open(*options_.store, report, &error);
-    if (!store) {
-      err_ << "outpost-sim: --store " << options_.store->string() << ": " << error << "\n";
-      return kBadInput;
-    }
-    store_ = std::move(store);
-    const std::filesystem::path record_path = engine::PurchaseRecordPath(*options_.store);
-    auto record = engine::SqliteStore::Open(record_path, report, &error);
-    if (!record) {
-      err_ << "outpost-sim: the purchase record beside --store " << options_.store->string() << ": "
-           << error << "\n";
-      return kBadInput;
-    }
-    record_ = std::move(record);
+    store_ = engine::SqliteStore::Open(*options_.store, report, app::SavedRowCheck());
+    record_ = engine::SqliteStore::Open(engine::PurchaseRecordPath(*options_.store), report);
   } else {
     store_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
     record_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "apps/common/compose.h"
 #include "apps/common/play_input.h"
@@ -27,14 +28,46 @@ namespace render = engine::render;
 // The bodies below are JavaScript, which the C++ formatter must not touch.
 // clang-format off
 
-EM_JS(char*, js_storage_read, (const char* name), {
+// With its length: a NUL in a damaged item must not cut it short.
+EM_JS(char*, js_storage_read, (const char* name, int* length), {
   let text = null;
   try { text = window.localStorage.getItem(UTF8ToString(name)); } catch (e) {}
   if (text === null) return 0;
   const size = lengthBytesUTF8(text) + 1;
   const out = _malloc(size);
   stringToUTF8(text, out, size);
+  HEAP32[length >> 2] = size - 1;
   return out;
+});
+
+// In the page alone: the item's exact string, which bytes could not carry (a lone surrogate).
+EM_JS(int, js_storage_copy, (const char* from, const char* to), {
+  try {
+    const text = window.localStorage.getItem(UTF8ToString(from));
+    if (text === null) return 0;
+    window.localStorage.setItem(UTF8ToString(to), text);
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// Hands the player an item as a file: its UTF-16 code units as they are, after a byte-order mark.
+EM_JS(void, js_storage_download, (const char* name), {
+  const key = UTF8ToString(name);
+  let text = null;
+  try { text = window.localStorage.getItem(key); } catch (e) {}
+  if (text === null) return;
+  const units = new Uint16Array(text.length + 1);
+  units[0] = 0xfeff;
+  for (let i = 0; i < text.length; i++) units[i + 1] = text.charCodeAt(i);
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([units], { type: "text/plain;charset=utf-16le" }));
+  link.download = key + ".txt";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 });
 
 EM_JS(int, js_storage_write, (const char* name, const char* text), {
@@ -203,15 +236,20 @@ class LocalStorage final : public engine::ItemMedium {
  public:
   std::optional<std::string> Read(std::string_view name) override {
     std::string key(name);
-    char* text = js_storage_read(key.c_str());
+    int length = 0;
+    char* text = js_storage_read(key.c_str(), &length);
     if (text == nullptr) return std::nullopt;
-    std::string out(text);
+    std::string out(text, static_cast<std::size_t>(length));
     std::free(text);
     return out;
   }
   bool Write(std::string_view name, std::string_view text) override {
     std::string key(name), value(text);
     return js_storage_write(key.c_str(), value.c_str()) != 0;
+  }
+  bool Copy(std::string_view from, std::string_view to) override {
+    std::string a(from), b(to);
+    return js_storage_copy(a.c_str(), b.c_str()) != 0;
   }
 };
 
@@ -439,25 +477,32 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_text(const char* object) {
 }
 
 // Where an object's centre is on the page, in CSS pixels, as "x,y" ("" when it is not drawn); a
-// name that is no scene object's is looked for among the overlays' controls.
+// name that is no scene object's is looked for among the overlays' controls, and "notice" is the
+// notice to the player, while it shows.
 EMSCRIPTEN_KEEPALIVE const char* outpost_locate(const char* object) {
   static std::string out;
   out.clear();
   if (game == nullptr) return out.c_str();
   const double ratio = emscripten_get_device_pixel_ratio();
-  engine::Node* node = game->session->scene().Find(object);
-  if (node == nullptr) {
-    // An overlay's control (the store's sheet): its shape in the last picture drawn.
-    for (const render::DrawCommand& c : game->list.commands()) {
-      if (c.kind != render::DrawCommand::Kind::kShape || c.tag != object) continue;
-      out = std::to_string((c.rect.x + c.rect.w / 2) / ratio) + "," +
-            std::to_string((c.rect.y + c.rect.h / 2) / ratio);
-      break;
+  render::Rect r;
+  if (std::string_view(object) == "notice") {
+    if (!game->notice.Showing(game->wall)) return out.c_str();
+    r = render::Notice::Box(game->viewport);
+  } else {
+    engine::Node* node = game->session->scene().Find(object);
+    if (node == nullptr) {
+      // An overlay's control (the store's sheet): its shape in the last picture drawn.
+      for (const render::DrawCommand& c : game->list.commands()) {
+        if (c.kind != render::DrawCommand::Kind::kShape || c.tag != object) continue;
+        out = std::to_string((c.rect.x + c.rect.w / 2) / ratio) + "," +
+              std::to_string((c.rect.y + c.rect.h / 2) / ratio);
+        break;
+      }
+      return out.c_str();
     }
-    return out.c_str();
+    if (!node->Visible()) return out.c_str();
+    r = render::CanvasRect(*node);
   }
-  if (!node->Visible()) return out.c_str();
-  const render::Rect r = render::CanvasRect(*node);
   const auto& v = game->viewport;
   out = std::to_string((v.x + v.scale * (r.x + r.w / 2)) / ratio) + "," +
         std::to_string((v.y + v.scale * (r.y + r.h / 2)) / ratio);
@@ -557,12 +602,20 @@ int main() {
   char* language = js_language();
   engine::LocaleInfo locale{language, static_cast<char>(js_decimal_separator())};
   std::free(language);
-  game->store = std::make_unique<engine::ItemStore>(game->medium, "outpost.save",
-                                                    [](const std::string& message) {
-                                                      js_log(message.c_str());
-                                                      if (game != nullptr)
-                                                        game->notice.Show(message, game->wall);
-                                                    });
+  static std::string told;  // the store's last message, while it is being opened
+  game->store = std::make_unique<engine::ItemStore>(
+      game->medium, "outpost.save",
+      [](const std::string& message) {
+        js_log(message.c_str());
+        told = message;
+        game->notice.Show(message, game->wall);
+      },
+      app::SavedRowCheck());
+  if (!game->store->unkept().empty()) {
+    // The only copy of the player's old game: theirs to take away.
+    game->notice.Show(told + " Tap here to download it.", game->wall,
+                      [name = game->store->unkept()] { js_storage_download(name.c_str()); });
+  }
   // The app store's own record of purchases: an item of its own, never in the save.
   game->purchase_record = std::make_unique<engine::ItemStore>(
       game->medium, "outpost.purchases", [](const std::string& message) {

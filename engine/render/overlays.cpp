@@ -218,9 +218,16 @@ std::optional<SheetAnswer> PurchaseLayer::AnswerAt(const PurchaseSheet& sheet,
   return std::nullopt;
 }
 
-void Notice::Show(std::string message, double now) {
+void Notice::Show(std::string message, double now, std::function<void()> on_tap) {
   message_ = std::move(message);
   until_ = now + kShownFor;
+  on_tap_ = std::move(on_tap);
+}
+
+void Notice::Tap() {
+  std::function<void()> offer = std::move(on_tap_);
+  Hide();
+  if (offer) offer();
 }
 
 Rect Notice::Box(const Viewport& v) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,9 +70,15 @@ class Notice {
  public:
   static constexpr double kShownFor = 8;
 
-  void Show(std::string message, double now);
+  /// `on_tap`, if given, runs when the player taps the message (it offers something).
+  void Show(std::string message, double now, std::function<void()> on_tap = {});
   /// The player has read it.
-  void Hide() { message_.clear(); }
+  void Hide() {
+    message_.clear();
+    on_tap_ = {};
+  }
+  /// The player tapped it: whatever it offers, then away.
+  void Tap();
   bool Showing(double now) const { return !message_.empty() && now < until_; }
   /// Where it stands on the canvas.
   static Rect Box(const Viewport& viewport);
@@ -80,6 +87,7 @@ class Notice {
  private:
   std::string message_;
   double until_ = 0;
+  std::function<void()> on_tap_;
 };
 
 /// The "+amount" that rises from where the player tapped and fades.

@@ -39,6 +39,11 @@ using StoreReport = std::function<void(const std::string& message)>;
 /// Where a lenient store logs a mistake in the game's code, once each.
 using StoreLog = std::function<void(const std::string& line)>;
 
+/// Why a stored value cannot be taken by the game (kept under the other type, or a value no game
+/// writes), or nothing when it can. A store treats such a row as missing when it reads the save.
+using RowCheck =
+    std::function<std::optional<std::string>(std::string_view key, const StoredValue& value)>;
+
 class StagedStore : public SaveStore {
  public:
   explicit StagedStore(StoreReport report = {}) : report_(std::move(report)) {}
@@ -74,6 +79,9 @@ class StagedStore : public SaveStore {
   }
   /// For backends that read existing content at open.
   StoreContent& mutable_committed() { return committed_; }
+  /// For a backend that reported at open that it cannot write yet: the first failing Save of
+  /// that outage says nothing more.
+  void MarkFailing() { failing_ = true; }
 
  private:
   const StoredValue* Live(std::string_view key) const;

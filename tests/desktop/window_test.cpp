@@ -1,6 +1,7 @@
 // The real window, played as a person would: under a virtual X display (CTest runs this through
 // xvfb-run), `outpost` starts on a fresh save, xdotool clicks its buttons, and after the next
 // save tick the window is closed and the save file is read back.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -192,6 +195,72 @@ INSTANTIATE_TEST_SUITE_P(Stories, Window, ::testing::ValuesIn(kStories),
                          [](const ::testing::TestParamInfo<Story>& param) {
                            return std::string(param.param.name);
                          });
+
+// The game, with its stderr in a file.
+pid_t SpawnGame(const fs::path& store, const fs::path& err) {
+  std::vector<std::string> args = {OUTPOST_BINARY, "--store", store.string(), "--system-language",
+                                   "en"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::size_t Count(const fs::path& file, const std::string& what) {
+  std::ifstream in(file);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+template <typename Ready>
+bool WaitFor(Ready ready) {
+  for (int i = 0; i < 300; ++i) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+// Two windows on one save: the second one says, once, that it plays without saving; the first
+// finds its save deleted under it and says that once too, writing the whole game again.
+TEST(TwoWindows, EachFaultOfTheSaveIsToldOnceOnStderr) {
+  testing::TempFolder dir{"outpost-two-windows"};
+  const fs::path store = dir / "save.db";
+  struct Game {
+    pid_t pid;
+    ~Game() {
+      if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  };
+  Game first{SpawnGame(store, dir / "first.txt")};
+  ASSERT_GT(first.pid, 0);
+  ASSERT_TRUE(WaitFor([&] { return StoredNumber(store, "CASH").has_value(); }));
+
+  Game second{SpawnGame(store, dir / "second.txt")};
+  ASSERT_GT(second.pid, 0);
+  const std::string window = Output("timeout 30 xdotool search --sync --onlyvisible --pid " +
+                                    std::to_string(second.pid) + " | head -n 1");
+  ASSERT_FALSE(window.empty()) << "the second copy opened no window";
+  std::this_thread::sleep_for(2s);  // its save ticks come and go
+  EXPECT_EQ(Count(dir / "second.txt", "save.db' is in use by another copy of the game"), 1u);
+
+  fs::remove(store);
+  EXPECT_TRUE(WaitFor([&] { return StoredNumber(store, "CASH").has_value(); }));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Count(dir / "first.txt", "was deleted or replaced"), 1u);
+  EXPECT_TRUE(StoredNumber(store, "LANGUAGE").has_value()) << "the whole game is written again";
+}
 
 }  // namespace
 }  // namespace outpost

@@ -3,7 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, spawnSync, execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -326,7 +326,7 @@ test("a boost is bought on the store's sheet, delivered once, with the store's o
                                                 ["FINANCIAL_MANAGER_LVL_TEXT"]) === "1");
   // Delivered and acknowledged: the record keeps only its counter, and the save has none of it.
   const record = await page.evaluate(() => localStorage.getItem("outpost.purchases"));
-  assert.equal(record, "outpost-save 1\nnext-transaction i 2\n");
+  assert.match(record, /^outpost-save 2\nnext-transaction i 2\nend 1 [0-9a-f]{8}\n$/);
   const save = await page.evaluate(() => localStorage.getItem("outpost.save"));
   assert.ok(save.includes("\nFINANCIAL_MANAGER_LVL i 1\n"), save);
   assert.ok(!save.includes("transaction"), save);
@@ -424,6 +424,83 @@ expect store LANGUAGE == 2
 expect Shop.SECURITY_GUARD_LVL == 3
 ` });
   assert.equal(checked.status, 0, String(checked.stderr));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A damaged save in localStorage, put there before the game starts; `fill` then takes every byte
+// of the quota that is left. Returns what the page logged.
+async function openOver(context, item, fill = false) {
+  await context.addInitScript(({ item, fill }) => {
+    if (sessionStorage.getItem("planted")) return;
+    sessionStorage.setItem("planted", "1");
+    localStorage.setItem("outpost.save", item);
+    if (!fill) return;
+    let n = 0;
+    for (let size = 1 << 22; size >= 1; size >>= 1) {
+      try {
+        for (;;) localStorage.setItem(`filler-${n++}`, "x".repeat(size));
+      } catch (e) {}
+    }
+  }, { item, fill });
+  const page = await context.newPage();
+  const logged = [];
+  const errors = [];
+  page.on("console", (m) => (m.type() === "error" ? errors : logged).push(m.text()));
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
+                                   Module.ccall("outpost_game_time", "number") > 1.5);
+  return { page, logged, errors };
+}
+
+const stored = (page, name) => page.evaluate((n) => localStorage.getItem(n), name);
+
+test("a save cut short at a line end is kept aside whole, and a new save has its end line",
+     async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const cut = "outpost-save 2\nCASH f 500\nEVENT i 3\n";
+  const { page, logged, errors } = await openOver(context, cut);
+  assert.equal(await stored(page, "outpost.save.unreadable-1"), cut);
+  assert.equal(logged.filter((l) => l.includes("could not be read")).length, 1, logged.join("\n"));
+  assert.notEqual(await text(page, "CASH_TEXT"), "500");
+  assert.match(await stored(page, "outpost.save"), /^outpost-save 2\n(.+\n)+end \d+ [0-9a-f]{8}\n$/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the copy kept aside is the exact string, NUL and lone surrogate included", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const odd = "outpost-save 2\nCASH f 1\u0000\ud800x\nRP f 2\n";
+  const { page, errors } = await openOver(context, odd);
+  assert.equal(await page.evaluate(() => localStorage.getItem("outpost.save.unreadable-1") ===
+                                          "outpost-save 2\nCASH f 1\u0000\ud800x\nRP f 2\n"),
+               true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("with no room to keep a damaged save, it is never saved over and can be downloaded",
+     async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US", acceptDownloads: true });
+  const damaged = "outpost-save 2\nCASH f 123456\nTOOL_KIT_LVL i 4\n\ud800" + "#".repeat(2000);
+  const { page, logged, errors } = await openOver(context, damaged, true);
+  await page.waitForTimeout(1500);  // save ticks come and go
+  assert.equal(await page.evaluate((d) => localStorage.getItem("outpost.save") === d, damaged),
+               true);
+  assert.equal(await stored(page, "outpost.save.unreadable-1"), null);
+  const told = logged.filter((l) => l.includes("no room to keep it aside"));
+  assert.equal(told.length, 1, logged.join("\n"));
+  // The notice along the bottom offers it.
+  await page.screenshot({ path: join(shots, "unkept-save.png") });
+  const download = page.waitForEvent("download");
+  await tap(page, "notice");
+  const file = await download;
+  const bytes = readFileSync(await file.path());
+  assert.equal(bytes.readUInt16LE(0), 0xfeff);
+  const units = [];
+  for (let i = 2; i < bytes.length; i += 2) units.push(bytes.readUInt16LE(i));
+  assert.equal(String.fromCharCode(...units) === damaged, true);
   assert.deepEqual(errors, []);
   await context.close();
 });

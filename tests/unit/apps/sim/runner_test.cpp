@@ -2,6 +2,7 @@
 #include "apps/sim/runner.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "engine/printable.h"
 #include "engine/store/sqlite_store.h"
@@ -43,7 +45,7 @@ class RunnerTest : public ::testing::Test {
 
 TEST_F(RunnerTest, AStoreWithSomeKeysRestoresExactlyThoseFields) {
   {
-    auto store = engine::SqliteStore::Open(*options_.store, {}, nullptr);
+    auto store = engine::SqliteStore::Open(*options_.store, {});
     ASSERT_TRUE(store);
     store->SetFloat("CASH", 50);
     store->SetFloat("RP_SEC", 3);
@@ -84,6 +86,85 @@ TEST_F(RunnerTest, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
     kept = kept || entry.path().filename().string().starts_with("save.db.unreadable");
   }
   EXPECT_TRUE(kept);
+}
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Faults from outside while the game plays, through the real store: whatever completed is in
+// the file afterwards, and each fault is told exactly once.
+TEST_F(RunnerTest, TheSaveDeletedWhileTheGameRunsIsWrittenWholeAgain) {
+  Runner game(options_, out_, err_);
+  ASSERT_EQ(game.Start(), kOk);
+  ASSERT_EQ(game.RunScript("set Clicker.CASH 5000\ntap TOOL_KIT_BUTTON\nwait 1.5\n", "a.sim"), kOk)
+      << err_.str();
+  fs::remove(*options_.store);
+  ASSERT_EQ(game.RunScript("tap COMPUTER_BUTTON\nwait 3\n", "b.sim"), kOk) << err_.str();
+  EXPECT_EQ(Count(err_.str(), "was deleted or replaced"), 1u) << err_.str();
+  EXPECT_EQ(Count(err_.str(), "outpost-sim: "), 1u) << err_.str();
+  EXPECT_EQ(Run("expect store TOOL_KIT_LVL == 1\n"
+                "expect store COMPUTER_LVL == 1\n"
+                "expect store CASH == 2750\n"
+                "expect store LANGUAGE == 1\n"),
+            kOk)
+      << err_.str();
+}
+
+TEST_F(RunnerTest, ASecondCopyOnTheSamePlaysWithoutSavingAndTheFirstKeepsItsGame) {
+  std::ostringstream second_err;
+  {
+    Runner first(options_, out_, err_);
+    ASSERT_EQ(first.Start(), kOk);
+    ASSERT_EQ(first.RunScript("set Clicker.CASH 5000\ntap TOOL_KIT_BUTTON\nwait 1.5\n", "a.sim"),
+              kOk);
+    Runner second(options_, out_, second_err);
+    ASSERT_EQ(second.Start(), kOk);
+    // It starts from where the first one's save stood, and buys on its own.
+    ASSERT_EQ(second.RunScript("expect Shop.TOOL_KIT_LVL == 1\n"
+                               "expect Clicker.CASH == 4750\n"
+                               "tap COMPUTER_BUTTON\ntap TOOL_KIT_BUTTON\nwait 3\n",
+                               "b.sim"),
+              kOk)
+        << second_err.str();
+    ASSERT_EQ(first.RunScript("set Clicker.CASH 100000\ntap PISTOL_BUTTON\nwait 1.5\n", "c.sim"),
+              kOk);
+  }
+  // Told once for the save (and once for the purchase record beside it).
+  EXPECT_EQ(Count(second_err.str(), "save.db' is in use by another copy of the game"), 1u)
+      << second_err.str();
+  EXPECT_EQ(err_.str(), "");
+  // The first copy's game, and nothing of the second's.
+  EXPECT_EQ(Run("expect store TOOL_KIT_LVL == 1\n"
+                "expect !store COMPUTER_LVL\n"
+                "expect store PISTOL_LVL == 1\n"),
+            kOk)
+      << err_.str();
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(RunnerTest, AWriteFailureThatClearsLosesNothingAndIsToldOnce) {
+  Runner game(options_, out_, err_);
+  ASSERT_EQ(game.Start(), kOk);
+  ASSERT_EQ(game.RunScript("set Clicker.CASH 5000\nwait 1.5\n", "a.sim"), kOk);
+  // Another program (a backup, say) holds the file's write lock for a while.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(options_.store->c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(game.RunScript("tap TOOL_KIT_BUTTON\nwait 3\ntap COMPUTER_BUTTON\nwait 3\n", "b.sim"),
+            kOk);
+  EXPECT_EQ(Count(err_.str(), "could not be saved"), 1u) << err_.str();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(game.RunScript("wait 1.5\n", "c.sim"), kOk);
+  EXPECT_EQ(Count(err_.str(), "outpost-sim: "), 1u) << err_.str();
+  EXPECT_EQ(Run("expect store TOOL_KIT_LVL == 1\n"
+                "expect store COMPUTER_LVL == 1\n"
+                "expect store CASH == 2750\n"),
+            kOk)
+      << err_.str();
 }
 
 // Lines the runner must refuse with a message, never crash on or run for ever: the place and

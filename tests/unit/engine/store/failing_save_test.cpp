@@ -48,20 +48,12 @@ class InOneItem {
 
 class InSqliteFile {
  public:
-  explicit InSqliteFile(StoreReport report) {
-    std::string error;
-    store_ = SqliteStore::Open(Path(), std::move(report), &error);
-    if (store_ == nullptr) throw std::runtime_error(error);
-  }
+  explicit InSqliteFile(StoreReport report)
+      : store_(SqliteStore::Open(Path(), std::move(report))) {}
   StagedStore& store() { return *store_; }
   void FailWrites(bool fail) { store_->SimulateWriteFailure(fail); }
-  // A second connection reads the file as a new start would.
-  StoreContent Kept() {
-    std::string error;
-    auto again = SqliteStore::Open(Path(), {}, &error);
-    EXPECT_NE(again, nullptr) << error;
-    return again ? again->committed() : StoreContent{};
-  }
+  // A second copy of the game reads the file (and leaves it alone, the save being in use).
+  StoreContent Kept() { return SqliteStore::Open(Path(), {})->committed(); }
   std::string Place() { return Path().string(); }
 
  private:

@@ -61,19 +61,84 @@ TEST(ItemStoreTest, AnUnreadableItemIsKeptAsideAndToldOnce) {
 }
 
 TEST(ItemStoreTest, DecodeRefusesWhatIsNotASave) {
-  const char* bad[] = {"",
-                       "outpost-save 1",
-                       "other 1\n",
-                       "outpost-save 1\nCASH x 1\n",
-                       "outpost-save 1\nCASH f one\n",
-                       "outpost-save 1\nEVENT i 1.5\n",
-                       "outpost-save 1\nEVENT i 1\nEVENT i 2\n",
-                       "outpost-save 1\nCASH\n"};
-  for (const char* text : bad) {
+  const std::string good =
+      EncodeSave({{"CASH", Float(12.5f)}, {"EVENT", Int(3)}, {"SECURITY_GUARD_LVL", Int(2)}});
+  ASSERT_TRUE(DecodeSave(good, nullptr));
+  const std::string bad[] = {
+      "",
+      "outpost-save 1",
+      "other 1\n",
+      "outpost-save 1\nCASH x 1\n",
+      "outpost-save 1\nCASH f one\n",
+      "outpost-save 1\nEVENT i 1.5\n",
+      "outpost-save 1\nEVENT i 1\nEVENT i 2\n",
+      "outpost-save 1\nCASH\n",
+      // Cut at a line end, before and in the end line.
+      good.substr(0, good.find("EVENT")),
+      good.substr(0, good.find("end ")),
+      good.substr(0, good.size() - 3) + "\n",
+      // A changed value, a changed key, a line too many.
+      std::string(good).replace(good.find("12.5"), 4, "92.5"),
+      std::string(good).replace(good.find("EVENT"), 5, "EVENU"),
+      good + "RP f 1\n",
+      "outpost-save 2\nCASH f 1\nend 1\n",
+  };
+  for (const std::string& text : bad) {
     std::string error;
     EXPECT_FALSE(DecodeSave(text, &error)) << text;
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ItemStoreTest, AnItemOfTheFirstFormatIsStillRead) {
+  std::string error;
+  const auto content = DecodeSave("outpost-save 1\nCASH f 12.5\nEVENT i 3\n", &error);
+  ASSERT_TRUE(content) << error;
+  EXPECT_EQ(*content, (StoreContent{{"CASH", Float(12.5f)}, {"EVENT", Int(3)}}));
+}
+
+TEST(ItemStoreTest, AnUnreadableItemWithNoRoomToKeepItIsNeverWrittenOver) {
+  FakeMedium medium;
+  medium.items["outpost"] = "outpost-save 2\nCASH f 12.5\n";  // cut short
+  medium.room = 40;                                           // not room for a copy
+  std::vector<std::string> told;
+  ItemStore store(medium, "outpost", [&](const std::string& m) { told.push_back(m); });
+  EXPECT_EQ(store.unkept(), "outpost");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("not saved over"), std::string::npos) << told[0];
+  store.SetFloat("CASH", 1);
+  store.Save();
+  store.Save();
+  EXPECT_TRUE(store.failing());
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(medium.items["outpost"], "outpost-save 2\nCASH f 12.5\n");
+
+  medium.room = SIZE_MAX;  // the player made room
+  store.SetFloat("RP", 2);
+  store.Save();
+  EXPECT_FALSE(store.failing());
+  EXPECT_EQ(medium.items["outpost.unreadable-1"], "outpost-save 2\nCASH f 12.5\n");
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[1].find("outpost.unreadable-1"), std::string::npos) << told[1];
+  EXPECT_EQ(ItemStore(medium, "outpost", {}).committed(),
+            (StoreContent{{"CASH", Float(1)}, {"RP", Float(2)}}));
+}
+
+TEST(ItemStoreTest, ARowTheGameCannotTakeIsResetAndTheItemKeptAsItWas) {
+  FakeMedium medium;
+  const std::string item = EncodeSave({{"CASH", Float(std::nanf(""))}, {"EVENT", Int(3)}});
+  medium.items["outpost"] = item;
+  const RowCheck check = [](std::string_view key, const StoredValue& v) {
+    return key == "CASH" && std::isnan(v.f) ? std::optional<std::string>("not a number")
+                                            : std::nullopt;
+  };
+  std::vector<std::string> told;
+  ItemStore store(
+      medium, "outpost", [&](const std::string& m) { told.push_back(m); }, check);
+  EXPECT_EQ(store.committed(), (StoreContent{{"EVENT", Int(3)}}));
+  EXPECT_EQ(medium.items["outpost.unreadable-1"], item);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("CASH (not a number)"), std::string::npos) << told[0];
 }
 
 }  // namespace

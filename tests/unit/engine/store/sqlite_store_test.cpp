@@ -1,5 +1,7 @@
 #include "engine/store/sqlite_store.h"
 
+#include "apps/common/session.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -94,12 +96,11 @@ RawContent ReadRaw(const fs::path& path) {
 
 class SqliteStoreTest : public ::testing::Test {
  protected:
+  /// The store as the game opens it: with the game's own check of each row.
   std::unique_ptr<SqliteStore> Open() {
-    std::string error;
-    auto store = SqliteStore::Open(
-        path_, [this](const std::string& message) { reports_.push_back(message); }, &error);
-    EXPECT_NE(store, nullptr) << error;
-    return store;
+    return SqliteStore::Open(
+        path_, [this](const std::string& message) { reports_.push_back(message); },
+        app::SavedRowCheck());
   }
 
   testing::TempFolder root_{"outpost-store"};
@@ -111,7 +112,7 @@ class SqliteStoreTest : public ::testing::Test {
 TEST_F(SqliteStoreTest, SavedContentSurvivesAReopenAndUnsavedChangesDoNot) {
   const StoreContent saved = {
       {"CASH", Float(1234.5f)},
-      {"EVENT", Int(-1)},
+      {"NEGATIVE", Int(-1)},
       {"LOW", Int(std::numeric_limits<std::int32_t>::min())},
       {"HIGH", Int(std::numeric_limits<std::int32_t>::max())},
       {"", Int(0)},
@@ -222,10 +223,7 @@ bool KillKeyIsInt(int i) {
 
 [[noreturn]] void SaveUntilKilled(const fs::path& path, int done_fd) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  std::string error;
-  auto store = SqliteStore::Open(
-      path, [](const std::string&) { _exit(5); }, &error);
-  if (store == nullptr) _exit(3);
+  auto store = SqliteStore::Open(path, [](const std::string&) { _exit(5); });
   std::int32_t n = store->GetInt(KillKey(1));
   for (;;) {
     ++n;
@@ -312,6 +310,66 @@ TEST_F(SqliteStoreTest, AKillAtAnyInstantLeavesExactlyOneCompletedSave) {
   }
 }
 
+/// A small save as the game leaves it: closed, its log folded in.
+void MakeSave(const fs::path& path) {
+  auto store = SqliteStore::Open(path, {});
+  store->SetFloat("CASH", 12.0f);
+  store->SetInt("EVENT", 3);
+  store->SetFloat("RP", 4.0f);
+  store->Save();
+}
+
+int IndexPage(const fs::path& path) {
+  int page = 0;
+  {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &stmt,
+                       nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) page = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+  }
+  EXPECT_GT(page, 1);
+  return page;
+}
+
+/// Changes a key in the key index only, keeping the index in order, as a flipped bit would.
+void DamageIndexKey(const fs::path& path, const std::string& from, const std::string& to) {
+  const int page = IndexPage(path);
+  std::string bytes = ReadBytes(path);
+  const std::size_t begin = static_cast<std::size_t>(page - 1) * 4096;
+  const std::size_t at = bytes.find(from, begin);
+  ASSERT_LT(at, begin + 4096);
+  bytes.replace(at, to.size(), to);
+  WriteBytes(path, bytes);
+  // The damage the old check let through.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+/// Runs SQL in a child that then dies without closing, leaving its log or journal behind.
+void RunSqlAndDie(const fs::path& path, const std::string& sql) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(3);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 struct NotAStore {
   const char* name;
   std::function<void(const fs::path&)> make;
@@ -337,39 +395,22 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAStoreIsMovedAsideAndTheGameStartsFresh) {
        [](const fs::path& path) {
          RunSql(path, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('keep me');");
        }},
-      {"an unknown type",
+      {"a damaged header byte",
        [](const fs::path& path) {
-         RunSql(path,
-                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
-                " value NOT NULL); INSERT INTO kv VALUES('CASH', 'bool', 1);");
+         MakeSave(path);
+         std::string bytes = ReadBytes(path);
+         bytes[47] = '\x09';  // the schema format: "unsupported file format"
+         WriteBytes(path, bytes);
        }},
-      {"an int that is text",
+      {"a damaged index that passes quick_check",
        [](const fs::path& path) {
-         RunSql(path,
-                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL"
-                " CHECK(type IN ('int','float')), value NOT NULL);"
-                "INSERT INTO kv VALUES('EVENT', 'int', 'lots');");
-       }},
-      {"an int out of range",
-       [](const fs::path& path) {
-         RunSql(path,
-                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL"
-                " CHECK(type IN ('int','float')), value NOT NULL);"
-                "INSERT INTO kv VALUES('EVENT', 'int', 4294967296);");
-       }},
-      {"a float no float can be",
-       [](const fs::path& path) {
-         RunSql(path,
-                "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL"
-                " CHECK(type IN ('int','float')), value NOT NULL);"
-                "INSERT INTO kv VALUES('CASH', 'float', 0.1);");
+         MakeSave(path);
+         DamageIndexKey(path, "EVENT", "EVENU");
        }},
       {"damaged pages",
        [](const fs::path& path) {
          {
-           std::string error;
-           auto store = SqliteStore::Open(path, {}, &error);
-           ASSERT_NE(store, nullptr) << error;
+           auto store = SqliteStore::Open(path, {});
            for (int i = 0; i < 500; ++i) store->SetInt("KEY_" + std::to_string(i), i);
            store->Save();
          }
@@ -467,13 +508,307 @@ TEST_F(SqliteStoreTest, AFailurePartwayThroughASaveLeavesTheLastSaveWhole) {
   EXPECT_EQ(store->committed(), (StoreContent{{"EVENT", Int(2)}, {"TIMER_MIN", Int(3)}}));
 }
 
-TEST_F(SqliteStoreTest, NoStoreWhenItsFolderCannotBeMade) {
-  WriteBytes(root_ / "blocker", "a file where a folder should be");
-  const fs::path path = root_ / "blocker" / "data" / "outpost.db";
-  std::string error;
-  EXPECT_EQ(SqliteStore::Open(path, {}, &error), nullptr);
-  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
-  EXPECT_NE(error.find("blocker"), std::string::npos) << error;
+TEST_F(SqliteStoreTest, WhatIsKeptAsideIsTheFileAndItsCompanionsAsFound) {
+  struct Case {
+    const char* name;
+    std::string sql;
+    std::string_view companion;  // that the dead program left behind
+  };
+  const Case kCases[] = {
+      {"a log not yet folded in",
+       "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT);"
+       " INSERT INTO notes VALUES('keep me');",
+       "-wal"},
+      {"a hot journal",
+       "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; CREATE TABLE notes(body TEXT);"
+       " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)"
+       " INSERT INTO notes SELECT hex(randomblob(1000)) FROM n;"
+       " BEGIN; UPDATE notes SET body = 'x' || body;",
+       "-journal"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path_.parent_path());
+    fs::create_directories(path_.parent_path());
+    RunSqlAndDie(path_, c.sql);
+    ASSERT_GT(fs::file_size(WithSuffix(path_, c.companion)), 0u);
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      if (fs::exists(WithSuffix(path_, suffix))) {
+        found.emplace_back(suffix, ReadBytes(WithSuffix(path_, suffix)));
+      }
+    }
+    reports_.clear();
+    auto store = Open();
+    EXPECT_TRUE(store->committed().empty());
+    ASSERT_EQ(reports_.size(), 1u);
+    const fs::path kept = WithSuffix(path_, ".unreadable-1");
+    for (const auto& [suffix, bytes] : found) {
+      EXPECT_EQ(ReadBytes(WithSuffix(kept, suffix)), bytes) << "kept" << suffix;
+    }
+  }
+}
+
+TEST_F(SqliteStoreTest, ARowTheGameCannotTakeIsResetAndTheFileKeptAsItWasOnce) {
+  struct Case {
+    const char* name;
+    const char* row;  // key, type, value
+    const char* key;
+  };
+  const Case kCases[] = {
+      {"an amount stored as an integer", "'CASH', 'int', 100", "CASH"},
+      {"a level stored as a float", "'PISTOL_LVL', 'float', 2.0", "PISTOL_LVL"},
+      {"a NaN amount", "'RP', 'float', x'0000c07f'", "RP"},
+      {"an infinite amount", "'CASH_SEC', 'float', 9e999", "CASH_SEC"},
+      {"a NaN timer", "'TIMER_SEC', 'float', x'0000c0ff'", "TIMER_SEC"},
+      {"a negative price", "'TOOL_KIT_COST', 'float', -250.0", "TOOL_KIT_COST"},
+      {"a level above the top", "'TOOL_KIT_LVL', 'int', 11", "TOOL_KIT_LVL"},
+      {"a level below 0", "'PISTOL_LVL', 'int', -1", "PISTOL_LVL"},
+      {"an unlock state of a locked upgrade", "'FIGHTER_PLANE_LOCKED', 'int', 2",
+       "FIGHTER_PLANE_LOCKED"},
+      {"a state of a two-step research", "'ISS_LOCKED', 'int', 3", "ISS_LOCKED"},
+      {"an event step past the chain", "'EVENT', 'int', 1000", "EVENT"},
+      {"a timer that is neither stopped nor running", "'TIMER_STOP', 'int', 2", "TIMER_STOP"},
+      {"a language that is not one", "'LANGUAGE', 'int', 0", "LANGUAGE"},
+      {"an int that is text", "'EVENT', 'int', 'lots'", "EVENT"},
+      {"an int beyond 32 bits", "'TIMER_MIN', 'int', 4294967296", "TIMER_MIN"},
+      {"a float no float can be", "'CASH', 'float', 0.1", "CASH"},
+      {"an unknown type", "'CASH', 'bool', 1", "CASH"},
+  };
+  // The rows that stay, exactly: edge values the game does write, and a key it does not know.
+  const StoreContent kGood = {
+      {"CASH", Float(-5.5f)},        {"EVENT", Int(39)},         {"TOOL_KIT_LVL", Int(10)},
+      {"ISS_LOCKED", Int(2)},        {"TIMER_MIN", Int(-10)},    {"PISTOL_COST", Float(0.0f)},
+      {"TIMER_EVENT", Float(-0.5f)}, {"NOT_A_KEY", Float(2.5f)},
+  };
+  std::string good_rows;
+  for (const auto& [key, value] : kGood) {
+    good_rows += (good_rows.empty() ? "('" : ", ('") + key + "', " +
+                 (value.type == StoredValue::Type::kInt
+                      ? "'int', " + std::to_string(value.i)
+                      : "'float', " + std::to_string(static_cast<double>(value.f))) +
+                 ")";
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path_.parent_path());
+    fs::create_directories(path_.parent_path());
+    RunSql(path_,
+           "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL);"
+           " INSERT INTO kv VALUES " +
+               good_rows + "; INSERT OR REPLACE INTO kv VALUES(" + c.row + ");");
+    ASSERT_FALSE(HasFailure());
+    const std::string bytes = ReadBytes(path_);
+    StoreContent expected = kGood;
+    expected.erase(c.key);
+    reports_.clear();
+
+    auto store = Open();
+    EXPECT_EQ(store->committed(), expected);
+    const fs::path kept = WithSuffix(path_, ".unreadable-1");
+    EXPECT_EQ(ReadBytes(kept), bytes);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(std::string(c.key) + " ("), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find(kept.string()), std::string::npos) << reports_[0];
+    store.reset();
+
+    store = Open();
+    EXPECT_EQ(store->committed(), expected);
+    EXPECT_EQ(reports_.size(), 1u);
+    EXPECT_FALSE(fs::exists(WithSuffix(path_, ".unreadable-2")));
+  }
+}
+
+TEST_F(SqliteStoreTest, ASaveThatCannotBeWrittenYetIsToldOnceAndGetsEverythingOnceItCan) {
+  struct Case {
+    const char* name;
+    std::function<void()> block, clear;
+  };
+  const fs::path folder = path_.parent_path();
+  const fs::path target = root_ / "elsewhere" / "outpost.db";
+  const Case kCases[] = {
+      {"a folder at the path", [&] { fs::create_directories(path_); }, [&] { fs::remove(path_); }},
+      {"a folder that cannot be made", [&] { WriteBytes(folder, "a file, not a folder"); },
+       [&] { fs::remove(folder); }},
+      {"a device at the path",
+       [&] {
+         fs::create_directories(folder);
+         fs::create_symlink("/dev/null", path_);
+       },
+       [&] { fs::remove(path_); }},
+      {"a link to a folder not there yet",
+       [&] {
+         fs::create_directories(folder);
+         fs::create_symlink(target, path_);
+       },
+       [&] { fs::create_directories(target.parent_path()); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::remove_all(target.parent_path());
+    c.block();
+    reports_.clear();
+    auto store = Open();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(path_.string()), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find("keep trying"), std::string::npos) << reports_[0];
+    store->SetFloat("CASH", 1.0f);
+    store->Save();
+    store->SetInt("EVENT", 2);
+    store->Save();
+    EXPECT_TRUE(store->failing());
+    EXPECT_EQ(reports_.size(), 1u);
+
+    c.clear();
+    store->SetFloat("RP", 3.0f);
+    store->Save();
+    EXPECT_FALSE(store->failing());
+    EXPECT_EQ(reports_.size(), 1u) << reports_.back();
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->committed(),
+              (StoreContent{{"CASH", Float(1.0f)}, {"EVENT", Int(2)}, {"RP", Float(3.0f)}}));
+    EXPECT_EQ(reports_.size(), 1u) << reports_.back();
+  }
+}
+
+TEST_F(SqliteStoreTest, AFileLockedByAnotherProgramAtStartIsKeptOnceItCanBeWritten) {
+  fs::create_directories(path_.parent_path());
+  RunSql(path_,
+         "PRAGMA journal_mode=DELETE;"
+         " CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL);"
+         " INSERT INTO kv VALUES('CASH', 'float', 50.0);");
+  const std::string bytes = ReadBytes(path_);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  auto store = Open();  // could not read it: the game starts fresh
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_TRUE(store->committed().empty());
+  store->SetFloat("CASH", 7.0f);
+  store->Save();
+  EXPECT_TRUE(store->failing());
+  EXPECT_EQ(ReadBytes(path_), bytes);
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store->Save();
+  EXPECT_FALSE(store->failing());
+  ASSERT_EQ(reports_.size(), 2u);
+  const fs::path kept = WithSuffix(path_, ".unreadable-1");
+  EXPECT_NE(reports_[1].find(kept.string()), std::string::npos) << reports_[1];
+  EXPECT_EQ(ReadBytes(kept), bytes);
+  store.reset();
+  EXPECT_EQ(Open()->committed(), (StoreContent{{"CASH", Float(7.0f)}}));
+}
+
+TEST_F(SqliteStoreTest, ALockOfAnotherProgramDuringTheGameFailsTheSaveAtOnceAndItIsRetried) {
+  auto store = Open();
+  store->SetFloat("CASH", 1.0f);
+  store->Save();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetFloat("CASH", 2.0f);
+  store->Save();
+  EXPECT_TRUE(store->failing());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("locked"), std::string::npos) << reports_[0];
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store->Save();
+  EXPECT_FALSE(store->failing());
+  store.reset();
+  EXPECT_EQ(Open()->committed(), (StoreContent{{"CASH", Float(2.0f)}}));
+}
+
+TEST_F(SqliteStoreTest, ASaveDeletedOrReplacedWhileTheGameRunsGetsTheWholeGameAgain) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    fs::remove_all(path_.parent_path());
+    reports_.clear();
+    auto store = Open();
+    store->SetFloat("CASH", 1.0f);
+    store->SetInt("EVENT", 2);
+    store->Save();
+    std::string other_bytes;
+    if (replaced) {
+      const fs::path other = root_ / "other.db";
+      MakeSave(other);
+      other_bytes = ReadBytes(other);
+      fs::rename(other, path_);
+    } else {
+      fs::remove(path_);
+    }
+    store->SetFloat("CASH", 5.0f);
+    store->Save();
+    store->SetFloat("RP", 6.0f);
+    store->Save();
+    EXPECT_FALSE(store->failing());
+    ASSERT_EQ(reports_.size(), replaced ? 2u : 1u);
+    EXPECT_NE(reports_[0].find("deleted or replaced"), std::string::npos) << reports_[0];
+    if (replaced) {
+      EXPECT_EQ(ReadBytes(WithSuffix(path_, ".unreadable-1")), other_bytes);
+    }
+    store.reset();
+    EXPECT_EQ(Open()->committed(),
+              (StoreContent{{"CASH", Float(5.0f)}, {"EVENT", Int(2)}, {"RP", Float(6.0f)}}));
+  }
+}
+
+TEST_F(SqliteStoreTest, ASecondCopyOnTheSaveReadsItAndNeverWritesIt) {
+  auto first = Open();
+  first->SetFloat("CASH", 10.0f);
+  first->Save();
+  ASSERT_TRUE(reports_.empty());
+
+  auto second = Open();
+  EXPECT_FALSE(second->writer());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("in use by another copy"), std::string::npos) << reports_[0];
+  EXPECT_EQ(second->committed(), first->committed());
+  second->SetFloat("CASH", 99.0f);
+  second->Save();
+  EXPECT_FALSE(second->failing());
+
+  first->SetInt("SECURITY_GUARD_LVL", 1);
+  first->Save();
+  EXPECT_FALSE(first->failing());
+  first.reset();
+  second->Save();  // not even with the first copy gone: it never read what that one saved last
+  EXPECT_EQ(reports_.size(), 1u);
+  second.reset();
+  EXPECT_EQ(Open()->committed(),
+            (StoreContent{{"CASH", Float(10.0f)}, {"SECURITY_GUARD_LVL", Int(1)}}));
+  EXPECT_EQ(reports_.size(), 1u);
+}
+
+TEST_F(SqliteStoreTest, AFileFoundDamagedAtASaveIsKeptAsideAndGetsTheWholeGame) {
+  auto store = Open();
+  store->SetFloat("CASH", 12.0f);
+  store->SetInt("EVENT", 3);
+  store->SetFloat("RP", 4.0f);
+  store->Save();
+  // Another program folds the log in; then the key index is damaged, and a write of the other
+  // program's own makes the store read the file again.
+  RunSql(path_, "PRAGMA wal_checkpoint(TRUNCATE)");
+  std::string bytes = ReadBytes(path_);
+  bytes[static_cast<std::size_t>(IndexPage(path_) - 1) * 4096] = '\x07';  // no kind of page
+  WriteBytes(path_, bytes);
+  RunSql(path_, "PRAGMA user_version = 1");
+
+  store->SetInt("EVENT", 4);
+  store->Save();
+  EXPECT_FALSE(store->failing());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("damaged"), std::string::npos) << reports_[0];
+  EXPECT_TRUE(fs::exists(WithSuffix(path_, ".unreadable-1")));
+  store.reset();
+  EXPECT_EQ(Open()->committed(),
+            (StoreContent{{"CASH", Float(12.0f)}, {"EVENT", Int(4)}, {"RP", Float(4.0f)}}));
+  EXPECT_EQ(reports_.size(), 1u);
 }
 
 }  // namespace
