@@ -33,6 +33,8 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
   std::unique_ptr<Session> session(new Session(options.locale, store));
   session->components_ = std::make_unique<GameComponents>();
   for (Component* component : session->components_->All()) session->registry_.Add(*component);
+  session->settings_panel_ = std::make_unique<SettingsPanel>(session->audio_);
+  session->registry_.Add(*session->settings_panel_);
   const std::filesystem::path purchases_file = engine::PurchaseSettingsFile(options.scene);
   engine::PurchaseConfigResult purchases = engine::LoadPurchaseConfig(purchases_file);
   std::vector<std::string> products;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/common/feedback.h"
+#include "apps/common/settings_panel.h"
 #include "engine/ads/ad_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/device.h"
@@ -61,6 +62,8 @@ class Session {
   GameComponents& components() { return *components_; }
   /// The game's sounds; a front-end that plays them gives it a sink.
   engine::audio::AudioService& audio() { return audio_; }
+  /// Our settings panel; a front-end that can move a save gives it a host.
+  SettingsPanel& settings_panel() { return *settings_panel_; }
 
  private:
   Session(engine::LocaleInfo locale, engine::StagedStore& store)
@@ -73,6 +76,7 @@ class Session {
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::Engine> engine_;
   engine::audio::AudioService audio_;
+  std::unique_ptr<SettingsPanel> settings_panel_;
   std::unique_ptr<Feedback> feedback_;
 };
 

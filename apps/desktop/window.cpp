@@ -10,6 +10,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@
 #include "apps/desktop/sound.h"
 #include "engine/render/overlays.h"
 #include "engine/store/sqlite_store.h"
+#include "game/save/transfer.h"
 
 namespace outpost::desktop {
 
@@ -99,15 +101,37 @@ char LetterOf(const SDL_Keysym& key) {
   return 0;
 }
 
+// The settings panel's clipboard is the system's; a confirmed import ends the window's loop,
+// and Run starts the game again over the replaced save.
+class DesktopHost final : public app::SettingsHost {
+ public:
+  void CopyCode(std::string_view code) override {
+    const std::string text(code);
+    SDL_SetClipboardText(text.c_str());
+  }
+  std::optional<std::string> PasteCode() override {
+    if (SDL_HasClipboardText() != SDL_TRUE) return std::nullopt;
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) return std::nullopt;
+    std::string out(text);
+    SDL_free(text);
+    return out;
+  }
+  void ReplaceSave(const save::SaveSnapshot& snapshot) override { replacing = snapshot; }
+
+  std::optional<save::SaveSnapshot> replacing;
+};
+
 class GameWindow {
  public:
   GameWindow(const Options& options, app::Session& session, engine::SqliteStore& store,
-             engine::render::Notice& notice, FontSet& fonts)
+             engine::render::Notice& notice, FontSet& fonts, const DesktopHost& host)
       : options_(options),
         session_(session),
         store_(store),
         notice_(notice),
         fonts_(fonts),
+        host_(host),
         input_(session, &notice) {}
   ~GameWindow() {
     painter_.reset();
@@ -138,6 +162,7 @@ class GameWindow {
   engine::SqliteStore& store_;
   engine::render::Notice& notice_;
   FontSet& fonts_;
+  const DesktopHost& host_;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -217,7 +242,7 @@ void GameWindow::Loop() {
   last_step_ = Now();
   double next_due = last_step_;
   SDL_Event e;
-  while (running_) {
+  while (running_ && !host_.replacing) {
     if (minimised_) {
       // No frames and no game time, and nothing to do until the window is back.
       if (SDL_WaitEvent(&e)) Handle(e);
@@ -529,25 +554,40 @@ int RunWindow(const Options& options) {
   session_options.settings = &settings;
   // A player's game logs a mistake in the game's code once and plays on.
   session_options.engine.strict = false;
-  std::vector<engine::Problem> problems;
-  std::unique_ptr<app::Session> session = app::Session::Create(session_options, *store, &problems);
-  if (!session) {
-    for (const auto& p : problems) std::cerr << p.ToString() << "\n";
-    std::cerr << "outpost: the scene has " << problems.size()
-              << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
-    return kBadInput;
-  }
-  session->device().echo = [](std::string_view line) { std::cerr << "outpost: " << line << "\n"; };
-  live = session.get();
-  session->engine().Start();
+  DesktopHost host;
+  // Once more after each import the player confirms, over the replaced save.
+  for (;;) {
+    std::vector<engine::Problem> problems;
+    std::unique_ptr<app::Session> session =
+        app::Session::Create(session_options, *store, &problems);
+    if (!session) {
+      for (const auto& p : problems) std::cerr << p.ToString() << "\n";
+      std::cerr << "outpost: the scene has " << problems.size()
+                << (problems.size() == 1 ? " problem" : " problems")
+                << "; the game does not start\n";
+      return kBadInput;
+    }
+    session->device().echo = [](std::string_view line) {
+      std::cerr << "outpost: " << line << "\n";
+    };
+    session->settings_panel().SetHost(&host);
+    live = session.get();
+    session->engine().Start();
 
-  GameWindow game(options, *session, *store, notice, *fonts);
-  if (!game.Open()) return kFailed;
-  std::unique_ptr<SdlSound> sound = SdlSound::Open(session->audio().bank());
-  if (sound == nullptr) session->device().DebugLog("no audio device: the game plays silently");
-  session->audio().SetSink(sound.get());
-  game.Loop();
-  session->audio().SetSink(nullptr);
+    GameWindow game(options, *session, *store, notice, *fonts, host);
+    if (!game.Open()) return kFailed;
+    std::unique_ptr<SdlSound> sound = SdlSound::Open(session->audio().bank());
+    if (sound == nullptr) session->device().DebugLog("no audio device: the game plays silently");
+    session->audio().SetSink(sound.get());
+    game.Loop();
+    session->audio().SetSink(nullptr);
+    if (!host.replacing) break;
+    // The old game is stopped: no save tick of it can write over the code's keys.
+    live = nullptr;
+    session.reset();
+    save::ReplaceSave(*host.replacing, *store);
+    host.replacing.reset();
+  }
   return kOk;
 }
 

@@ -238,6 +238,12 @@ void Import(Step& step) {
   if (const int code_ = step.Restart()) Refuse("the game did not start again", code_);
 }
 
+// What the clipboard holds for the settings panel's import: the rest of the line, as written
+// (nothing after the word empties it). The panel's export puts its code there.
+void Clipboard(Step& step) {
+  step.runner.clipboard().text.assign(step.rest);
+}
+
 struct Command {
   std::string_view name;
   std::string_view usage;
@@ -261,6 +267,7 @@ constexpr Command kCommands[] = {
     {"dump", "dump", Dump},
     {"export", "export [CODE]", Export},
     {"import", "import [refused] [CODE]", Import},
+    {"clipboard", "clipboard [TEXT]", Clipboard},
     {"expect",
      "expect Component.FIELD OP VALUE | text OBJECT == \"TEXT\" | [!]active OBJECT | store KEY OP "
      "VALUE | !store KEY | at /JSON/POINTER OP JSON",

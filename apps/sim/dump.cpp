@@ -129,6 +129,8 @@ std::string Runner::Dump() {
   }
   json.EndObject();
 
+  json.Key("clipboard").String(clipboard_.text);
+
   json.Key("sounds").BeginArray();
   const auto& audio = session_->audio();
   for (std::size_t i = 0; i < audio.history_size(); ++i) {

@@ -62,6 +62,7 @@ int Runner::Boot() {
          << (problems.size() == 1 ? " problem" : " problems") << "; the game does not start\n";
     return kBadInput;
   }
+  session_->settings_panel().SetHost(&clipboard_);
   if (options_.made) options_.made(*this);
   try {
     session_->engine().Start();
@@ -88,6 +89,14 @@ int Runner::Restart() {
     return Boot();
   }
   return Start();
+}
+
+void Runner::FinishImport() {
+  if (!clipboard_.replacing) return;
+  const save::SaveSnapshot snapshot = std::move(*clipboard_.replacing);
+  clipboard_.replacing.reset();
+  save::ReplaceSave(snapshot, *store_);
+  if (const int code = Restart()) Refuse("the game did not start again", code);
 }
 
 void Runner::RunFrames(std::uint64_t count) {
@@ -168,6 +177,7 @@ int Runner::RunScript(std::string_view text, const std::string& file) {
     int code = kOk;
     try {
       RunCommand(*this, text_of_line);
+      FinishImport();
     } catch (const Refusal& refusal) {
       message = refusal.message;
       code = refusal.code;

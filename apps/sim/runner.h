@@ -48,6 +48,16 @@ struct RunnerOptions {
   std::function<void(Runner& runner)> made;
 };
 
+/// The settings panel's clipboard, and the import it confirmed, as the runner plays them.
+struct RunnerClipboard final : app::SettingsHost {
+  std::string text;
+  std::optional<save::SaveSnapshot> replacing;
+
+  void CopyCode(std::string_view code) override { text.assign(code); }
+  std::optional<std::string> PasteCode() override { return text; }
+  void ReplaceSave(const save::SaveSnapshot& snapshot) override { replacing = snapshot; }
+};
+
 enum ExitCode { kOk = 0, kExpectFailed = 1, kBadInput = 2, kGameFault = 3 };
 
 /// The script commands, one usage line each, for --help.
@@ -74,6 +84,7 @@ class Runner {
   engine::StagedStore& purchase_record() { return *record_; }
   /// The player's settings, kept across restarts like the committed save.
   engine::MemorySettings& settings() { return *settings_; }
+  RunnerClipboard& clipboard() { return clipboard_; }
 
   /// One script line being run (apps/sim/step.h).
   struct Step;
@@ -84,6 +95,9 @@ class Runner {
   void RunFrames(std::uint64_t count);
   /// Frames while the game runs; while it is paused the time passes for the ad network alone.
   void Wait(double seconds);
+  /// An import the settings panel confirmed replaces the save once its line is over, and the
+  /// game starts again over it.
+  void FinishImport();
   /// Where the store's reports go: stderr, and the running game's debug log.
   engine::StoreReport StoreReporter();
 
@@ -94,6 +108,7 @@ class Runner {
   std::unique_ptr<engine::StagedStore> record_;
   std::unique_ptr<engine::SettingsFile> settings_file_;
   std::unique_ptr<engine::MemorySettings> settings_;
+  RunnerClipboard clipboard_;
   std::unique_ptr<app::Session> session_;
   /// The last code `export` printed, for an `import` without one.
   std::string exported_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -223,6 +224,34 @@ EM_JS(void, js_sound_silent, (int silent), {
   if (s.context) silent ? s.context.suspend() : s.context.resume();
 });
 
+// The settings panel's code: to the clipboard, and as a file the player can keep or send.
+EM_JS(void, js_copy_code, (const char* code), {
+  const text = UTF8ToString(code);
+  try {
+    if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
+  } catch (e) {}
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([text + "\n"], { type: "text/plain" }));
+  link.download = "outpost-save-code.txt";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+});
+
+// A code the player pastes or types; null when they cancel.
+EM_JS(char*, js_ask_code, (int russian), {
+  let text = null;
+  try {
+    text = window.prompt(russian ? "Вставьте код сохранения:" : "Paste the save code:", "");
+  } catch (e) {}
+  if (text === null) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+
 EM_JS(int, js_take_redraw, (), {
   const redraw = !!Module.redraw;
   Module.redraw = false;
@@ -286,6 +315,20 @@ class PageSound final : public engine::audio::AudioSink {
   void SetSilent(bool silent) override { js_sound_silent(silent ? 1 : 0); }
 };
 
+// The settings panel's clipboard and prompt; a confirmed import is taken once the touch that
+// confirmed it is over.
+class PageHost final : public app::SettingsHost {
+ public:
+  void CopyCode(std::string_view code) override {
+    const std::string text(code);
+    js_copy_code(text.c_str());
+  }
+  std::optional<std::string> PasteCode() override;
+  void ReplaceSave(const save::SaveSnapshot& snapshot) override { replacing = snapshot; }
+
+  std::optional<save::SaveSnapshot> replacing;
+};
+
 // --- the game --------------------------------------------------------------------------------
 
 struct WebGame {
@@ -294,6 +337,7 @@ struct WebGame {
   std::unique_ptr<engine::ItemStore> purchase_record;
   std::unique_ptr<engine::SettingsItem> settings_item;
   std::unique_ptr<engine::StoredSettings> settings;
+  PageHost host;
   std::unique_ptr<app::Session> session;
   PageFonts fonts;
   render::DrawList list;
@@ -320,6 +364,24 @@ struct WebGame {
 };
 
 WebGame* game = nullptr;
+
+std::optional<std::string> PageHost::PasteCode() {
+  const bool russian = game != nullptr && game->session->components().language.LANGUAGE == 2;
+  char* text = js_ask_code(russian ? 1 : 0);
+  if (text == nullptr) return std::nullopt;
+  std::string out(text);
+  std::free(text);
+  return out;
+}
+
+// Replaces the save with a code's: the game stops first, so that no save tick writes the old
+// state over it, and the page starts again.
+void ReplaceAndReload(const save::SaveSnapshot& snapshot) {
+  emscripten_cancel_main_loop();
+  game->session->engine().SetPaused(true);
+  save::ReplaceSave(snapshot, *game->store);
+  js_reload();
+}
 
 void Draw(const render::Rect& area) {
   // The letterbox in the scene's own background, so a tall phone shows no black bars.
@@ -429,6 +491,11 @@ EMSCRIPTEN_KEEPALIVE void outpost_pointer(int kind, int pointer, float x, float 
       changed = input.Cancel(pointer);
   }
   if (changed) game->input_changed = true;
+  if (game->host.replacing) {
+    const save::SaveSnapshot snapshot = std::move(*game->host.replacing);
+    game->host.replacing.reset();
+    ReplaceAndReload(snapshot);
+  }
 }
 
 // The wheel or touchpad over a point of the canvas, in device pixels: `dy` device pixels more
@@ -455,19 +522,15 @@ EMSCRIPTEN_KEEPALIVE const char* outpost_export() {
   return out.c_str();
 }
 
-// Replaces the save with a code's, once the player has confirmed it: the game stops first, so
-// that no save tick writes the old state over it, and the page starts again. Returns why a code
-// was refused ("" when it was taken); a refused code changes nothing.
+// Replaces the save with a code's, once the player has confirmed it, and starts the page again.
+// Returns why a code was refused ("" when it was taken); a refused code changes nothing.
 EMSCRIPTEN_KEEPALIVE const char* outpost_import(const char* code) {
   static std::string out;
   if (game == nullptr || game->store == nullptr) return "";
   save::DecodedSave decoded = save::DecodeSave(code);
   out = decoded.problem;
   if (!decoded.snapshot) return out.c_str();
-  emscripten_cancel_main_loop();
-  game->session->engine().SetPaused(true);
-  save::ReplaceSave(*decoded.snapshot, *game->store);
-  js_reload();
+  ReplaceAndReload(*decoded.snapshot);
   return out.c_str();
 }
 
@@ -648,6 +711,7 @@ int main() {
     std::string text(line);
     js_log(text.c_str());
   };
+  game->session->settings_panel().SetHost(&game->host);
   game->input = std::make_unique<app::PlayInput>(*game->session, &game->notice);
   game->sound = std::make_unique<PageSound>(game->session->audio().bank());
   game->session->audio().SetSink(game->sound.get());

@@ -160,7 +160,11 @@ DecodedSave DecodeSave(std::string_view code) {
     code.remove_suffix(1);
   }
   std::string text;
-  for (const char c : code) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The settings panel shows a code in groups; typed in with its spaces, it is the same code.
+  for (const char c : code) {
+    if (c == ' ') continue;
+    text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
   const std::size_t dash = text.find('-');
   if (!text.starts_with(kPrefix) || dash == std::string::npos) {
     return refuse("this is not a save code of this game");

@@ -33,7 +33,8 @@ struct DecodedSave {
   /// Why the code was refused, for the player; empty when it was taken.
   std::string problem;
 };
-/// Checks a code as pasted (spaces and line breaks around it and lower case are forgiven).
+/// Checks a code as pasted (spaces and line breaks around it, spaces inside it and lower case
+/// are forgiven).
 DecodedSave DecodeSave(std::string_view code);
 
 /// Replaces the whole save with the snapshot and saves once: all of it reaches storage or none.

@@ -428,6 +428,91 @@ expect Shop.SECURITY_GUARD_LVL == 3
   await context.close();
 });
 
+test("the settings and the save survive a reload", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const { page, errors } = await open(context);
+  for (let i = 0; i < 3; i++) await tap(page, "TAP_BUTTON");
+  await tap(page, "SETTINGS_BUTTON");
+  await frames(page);
+  await tap(page, "SOUND_BUTTON");
+  await tap(page, "VOLUME_DOWN_BUTTON");
+  await tap(page, "VOLUME_DOWN_BUTTON");
+  assert.equal(await text(page, "SOUND_TEXT"), "Off");
+  // The settings' own item, never the save.
+  assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("outpost.settings"))),
+                   { sound: false, volume: 0.8 });
+  await page.waitForFunction(() => /\nCASH f 3\.0\n/.test(localStorage.getItem("outpost.save") || ""));
+  assert.doesNotMatch(await page.evaluate(() => localStorage.getItem("outpost.save")), /sound|volume/);
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
+                                   Module.ccall("outpost_game_time", "number") > 0.2);
+  assert.equal(await text(page, "CASH_TEXT"), "3");
+  // Muted from the start: the first touch makes the page's audio, which stays asleep, and taps
+  // are not heard.
+  await tap(page, "TAP_BUTTON");
+  await tap(page, "TAP_BUTTON");
+  await page.waitForFunction(() => Module.sounds.context);
+  await frames(page);
+  assert.deepEqual(await page.evaluate(() => [Module.sounds.context.state, Module.sounds.played]),
+                   ["suspended", 0]);
+  await tap(page, "SETTINGS_BUTTON");
+  await frames(page);
+  assert.equal(await text(page, "SOUND_TEXT"), "Off");
+  assert.equal(await text(page, "VOLUME_TEXT"), "80%");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+for (const size of [{ width: 390, height: 844 }, { width: 360, height: 640 }]) {
+  for (const locale of ["en-US", "ru-RU"]) {
+    test(`the settings on ${size.width}x${size.height} in ${locale}: a code out and a code in, every text in its box`,
+         async () => {
+      const context = await browser.newContext({ ...phone, viewport: size, locale,
+                                                 permissions: ["clipboard-read", "clipboard-write"] });
+      const { page, errors } = await open(context);
+      const tag = `${size.width}x${size.height}-${locale}`;
+      await tap(page, "SETTINGS_BUTTON");
+      await frames(page);
+      checkScreen(await drawList(page), `${tag} settings`);
+      await page.screenshot({ path: join(shots, `settings-${tag}.png`) });
+      // Export: the code on the clipboard and as a file, its ends on the screen.
+      const download = page.waitForEvent("download");
+      await tap(page, "EXPORT_BUTTON");
+      const file = await download;
+      const code = readFileSync(await file.path(), "utf8").trim();
+      assert.match(code, /^OUTPOST1-[A-Z2-7]+$/);
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code);
+      await frames(page);
+      assert.ok((await text(page, "SETTINGS_MESSAGE_TEXT")).includes(code.slice(0, 17)));
+      checkScreen(await drawList(page), `${tag} export`);
+      await page.screenshot({ path: join(shots, `settings-export-${tag}.png`) });
+      // Import: the page asks for the code; a damaged one is refused and changes nothing.
+      page.once("dialog", (d) => d.accept(desktopCode.slice(0, 60)));
+      await tap(page, "IMPORT_BUTTON");
+      await frames(page);
+      assert.equal(await page.evaluate(() => Module.ccall("outpost_locate", "string", ["string"],
+                                                          ["IMPORT_CONFIRM"])), "");
+      // The save ticks on as ever, and holds nothing of the code's (its level 3 guard).
+      assert.doesNotMatch(await page.evaluate(() => localStorage.getItem("outpost.save")),
+                          /SECURITY_GUARD_LVL/);
+      assert.match(await text(page, "SETTINGS_MESSAGE_TEXT"), /cannot be used|не подходит/);
+      page.once("dialog", (d) => d.accept(desktopCode));
+      await tap(page, "IMPORT_BUTTON");
+      await frames(page);
+      checkScreen(await drawList(page), `${tag} import`);
+      await page.screenshot({ path: join(shots, `settings-import-${tag}.png`) });
+      const reloaded = page.waitForEvent("load");
+      await tap(page, "CONFIRM_BUTTON");
+      await reloaded;
+      await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
+                                       Module.ccall("outpost_game_time", "number") > 0.2);
+      assert.equal(await text(page, "SECURITY_GUARD_LVL_TEXT"), "LVL: 3");
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+}
+
 // A damaged save in localStorage, put there before the game starts; `fill` then takes every byte
 // of the quota that is left. Returns what the page logged.
 async function openOver(context, item, fill = false) {

@@ -70,5 +70,41 @@ TEST(SessionTest, SoundsGoSilentWhilePausedOrBehindAnAd) {
   session->audio().SetSink(nullptr);
 }
 
+// The player's sound settings reach the audio at start-up, kept apart from the save; a value a
+// hand-edited file got wrong comes back into range.
+TEST(SessionTest, SoundSettingsAreAppliedAtStartUp) {
+  struct Case {
+    engine::SettingValues kept;
+    bool muted;
+    float volume;
+  };
+  const Case cases[] = {
+      {{}, false, 1.0f},
+      {{{"sound", false}, {"volume", 0.3}}, true, 0.3f},
+      {{{"volume", 7.0}}, false, 1.0f},
+      {{{"volume", -1.0}, {"sound", 0.5}}, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    engine::MemoryStore store;
+    engine::MemorySettings settings;
+    for (const auto& [name, value] : c.kept) {
+      if (const bool* flag = std::get_if<bool>(&value)) {
+        settings.SetFlag(name, *flag);
+      } else {
+        settings.SetNumber(name, std::get<double>(value));
+      }
+    }
+    SessionOptions options;
+    options.scene = kScene;
+    options.settings = &settings;
+    auto session = Session::Create(options, store, nullptr);
+    ASSERT_NE(session, nullptr);
+    session->engine().Start();
+    EXPECT_EQ(session->audio().muted(), c.muted);
+    EXPECT_FLOAT_EQ(session->audio().volume(), c.volume);
+    EXPECT_FALSE(store.HasKey("sound"));
+  }
+}
+
 }  // namespace
 }  // namespace outpost::app

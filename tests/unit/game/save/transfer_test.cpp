@@ -36,6 +36,11 @@ TEST(SaveTransferTest, EveryKeyComesBackBitForBitThroughTheStore) {
     const DecodedSave decoded = DecodeSave("  \n" + code + "\r\n");
     ASSERT_TRUE(decoded.snapshot) << decoded.problem;
     EXPECT_EQ(*decoded.snapshot, sent);
+    // Typed in from the screen, in its groups.
+    std::string spaced;
+    for (std::size_t i = 0; i < code.size(); ++i)
+      spaced += (i % 8 == 7 ? " " : "") + code.substr(i, 1);
+    EXPECT_EQ(DecodeSave(spaced).snapshot, sent);
 
     engine::MemoryStore to;
     to.SetFloat("CASH", 5);
