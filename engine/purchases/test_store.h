@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -16,16 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/call_record.h"
 #include "engine/purchases/purchase_settings.h"
 #include "engine/store/staged_store.h"
 #include "platform/purchase_service.h"
 
 namespace outpost::engine {
 
-struct PurchaseCall {
-  double time;
-  std::string call;  // "buy fast_timer sheet", "approve test-1 fast_timer", "acknowledge test-1"
-};
+/// "buy fast_timer sheet", "approve test-1 fast_timer", "acknowledge test-1", with its game time.
+using PurchaseCall = RecordedCall;
 
 /// What the store's sheet shows, for the front-ends to draw and answer.
 struct PurchaseSheet {
@@ -42,7 +40,7 @@ std::filesystem::path PurchaseRecordPath(const std::filesystem::path& save);
 
 class TestStore final : public PurchaseService {
  public:
-  static constexpr std::size_t kCallLimit = 256;
+  static constexpr std::size_t kCallLimit = CallRecord::kLimit;
   /// Why a purchase fails: the test card is declined, or the record cannot be written.
   static constexpr std::string_view kDeclined = "declined";
   static constexpr std::string_view kUnrecorded = "record-unwritable";
@@ -79,7 +77,7 @@ class TestStore final : public PurchaseService {
   const PurchaseSheet& sheet() const { return sheet_; }
   /// A one-time product with an approved purchase, delivered or not.
   bool Owns(std::string_view product) const;
-  const std::deque<PurchaseCall>& calls() const { return calls_; }
+  const CallRecord& calls() const { return calls_; }
   const PurchaseConfig& config() const { return config_; }
 
  private:
@@ -93,7 +91,7 @@ class TestStore final : public PurchaseService {
     std::string transaction, product, reason;
   };
 
-  void Record(std::string call);
+  void Record(std::string_view call);
   void Show(PurchaseSheet::State state, const Product* product);
   void Close();
   /// Writes the whole record in one save; false when it could not be written.
@@ -111,7 +109,7 @@ class TestStore final : public PurchaseService {
   bool unwritten_ = false;
   PurchaseSheet sheet_;
   std::vector<Notification> queued_;
-  std::deque<PurchaseCall> calls_;
+  CallRecord calls_;
 };
 
 }  // namespace outpost::engine

@@ -89,6 +89,8 @@ class DrawList {
   /// The tag of a scrolling list's indicator.
   static constexpr std::string_view kIndicatorTag = "scroll_indicator";
 
+  DrawList() { lines_.reserve(kLinesRoom); }
+
   /// The scene's background, then every visible object in tree order, parents first.
   void Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics, const Look& look = {});
 
@@ -111,6 +113,9 @@ class DrawList {
   void Push(const DrawCommand& command);
 
   std::vector<DrawCommand> commands_;
+  // More lines than any of the game's labels wraps to, so a readout that grows by a line costs
+  // no allocation in the middle of play.
+  static constexpr std::size_t kLinesRoom = 16;
   std::vector<std::string_view> lines_;
   Viewport viewport_;
   TextMetrics* metrics_ = nullptr;
@@ -122,6 +127,7 @@ class DrawList {
 /// of a command (colour, scale, text) exactly.
 class Damage {
  public:
+  Damage() { areas_.reserve(kMaxAreas + 1); }
   /// The part of `whole` to redraw for `list`, compared with the list of the previous call:
   /// empty when nothing changed, `whole` after Invalidate or when the lists differ in shape.
   Rect Update(const DrawList& list, const Rect& whole);
