@@ -156,6 +156,13 @@ double AdNetwork::FullScreenRemaining() const {
   return std::max(showing_left_, 0.0);
 }
 
+double AdNetwork::NextChangeIn() const {
+  if (!queued_.empty()) return 0;
+  double in = FullScreenRemaining();
+  if (interstitial_ == Load::kLoading) in = std::min(in, std::max(load_left_, 0.0));
+  return in;
+}
+
 void AdNetwork::DeliverQueued() {
   // Only what came before this frame; a handler's own ad notifies in a later one.
   const std::size_t count = queued_.size();

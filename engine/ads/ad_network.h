@@ -85,6 +85,9 @@ class AdNetwork final : public AdService {
   void Advance(double seconds);
   /// Seconds until the full-screen ad closes; infinity when none is up.
   double FullScreenRemaining() const;
+  /// Seconds until the network's state next changes by itself (a load is done, an ad closes),
+  /// 0 with notifications waiting for the next frame; infinity when nothing is under way.
+  double NextChangeIn() const;
   /// Delivers the notifications that came since the last frame, oldest first.
   void DeliverQueued();
   /// Calls every handler of the notification once, at once.

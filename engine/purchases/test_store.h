@@ -7,6 +7,7 @@
 // recorded with its game time, so a run can be read back.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,12 @@ class TestStore final : public PurchaseService {
   void DeliverQueued();
 
   const PurchaseSheet& sheet() const { return sheet_; }
+  /// Seconds until the store next does something by itself: 0 with notifications waiting for
+  /// the next frame, the sheet's own answer while it is up; infinity otherwise.
+  double NextChangeIn() const {
+    if (!queued_.empty()) return 0;
+    return sheet_.up() ? std::max(sheet_.remaining, 0.0) : std::numeric_limits<double>::infinity();
+  }
   /// A one-time product with an approved purchase, delivered or not.
   bool Owns(std::string_view product) const;
   const CallRecord& calls() const { return calls_; }
