@@ -82,6 +82,7 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
       std::make_unique<Feedback>(*session->engine_, *session->components_, session->audio_);
   session->engine_->SetWatcher(session->feedback_.get());
   session->engine_->AddChangeSource(session->components_->countdown);
+  session->engine_->AddChangeSource(session->components_->first_minute);
   return session;
 }
 

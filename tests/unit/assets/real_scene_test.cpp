@@ -42,7 +42,7 @@ struct Fault {
 const Fault kFaults[] = {
     {"parts/shell.json", "\"NAME\": \"RP_TEXT\"", "\"NAME\": \"CASH_TEXT\"",
      "/objects/0/children/2/with/NAME: object name CASH_TEXT is already used"},
-    {"parts/home.json", "\"actions\": [\"Clicker.CLICK\"]", "\"actions\": [\"Clicker.CLIK\"]",
+    {"parts/home.json", "\"actions\": [\"Clicker.CLICK\",", "\"actions\": [\"Clicker.CLIK\",",
      "/button/actions/0: component Clicker has no operation CLIK"},
     {"parts/home.json", "\"CASH_CLICK\": 1,", "\"CASH_CLIK\": 1,",
      "/components/Clicker/fields/CASH_CLIK: component Clicker has no field CASH_CLIK"},

@@ -51,6 +51,8 @@ struct Case {
   double seconds;
   // A loop that sleeps looks at far fewer frames than sixty a second.
   double most_looks_a_second;
+  // A new player's first minute, its guide showing; every other case is past it.
+  bool first_minute = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -67,6 +69,9 @@ const Case kCases[] = {
     {"ShortRunToItsEndWindow", std::string(kFastTimer) + kLaunch, 518, 921, 70, 25},
     {"ShortRunToItsEndPhone", std::string(kFastTimer) + kLaunch, 1170, 2532, 70, 45},
     {"ShopOpen", std::string(kLaunch) + "tap SHOP_BUTTON\n", 518, 921, 30, 12},
+    // The guide's hand points now and then, and the shop's button pulses once it can sell.
+    {"FirstMinute", "", 518, 921, 20, 25, true},
+    {"FirstMinutePulse", "set Clicker.CASH 10\n", 1170, 2532, 20, 30, true},
 };
 
 class NextChangeTest : public ::testing::TestWithParam<Case> {};
@@ -78,6 +83,12 @@ TEST_P(NextChangeTest, EveryChangeFallsInAFrameTheLoopLooksAt) {
   std::ostringstream out, err;
   sim::Runner runner(options, out, err);
   ASSERT_EQ(runner.Start(), sim::kOk) << err.str();
+  if (!c.first_minute) {
+    for (std::string_view seen : {kHandSeen, kShopPulseSeen, kShopHintSeen}) {
+      runner.settings().SetFlag(seen, true);
+    }
+    ASSERT_EQ(runner.RunScript("restart\n", "past_the_first_minute.sim"), sim::kOk) << err.str();
+  }
   ASSERT_EQ(runner.RunScript(c.script, "case.sim"), sim::kOk) << err.str();
   app::Session& session = runner.session();
   engine::Engine& engine = session.engine();
