@@ -64,8 +64,15 @@ bool FirstMinute::UpgradeAffordable() const {
   return false;
 }
 
+std::int32_t FirstMinute::Bought() const {
+  std::int32_t bought = 0;
+  for (const ShopItem& item : SHOP->ITEMS) bought += item.LVL + item.LOCKED;
+  return bought;
+}
+
 double FirstMinute::NextChangeAt(double now) const {
   double at = kNever;
+  if (hint_) at = std::min(at, ChangeAhead(now, std::max(0.0f, kHintSeconds - hint_clock_)));
   if (hand_) at = std::min(at, ChangeAhead(now, std::max(0.0f, kPointSeconds - hand_clock_)));
   if (pulse_) at = std::min(at, ChangeAhead(now, std::max(0.0f, kPulseSeconds - pulse_clock_)));
   return at;
@@ -103,12 +110,17 @@ void FirstMinute::Step() {
   }
   if (!hint_seen_ && in_shop) {
     hint_ = true;
+    hint_clock_ = 0;
+    bought_ = Bought();
     SHOP_HINT->SetActive(true);
     language_ = -1;
     Seen(kShopHintSeen, hint_seen_);
-  } else if (hint_ && !in_shop) {
-    hint_ = false;
-    SHOP_HINT->SetActive(false);
+  } else if (hint_) {
+    hint_clock_ += dt;
+    if (!in_shop || hint_clock_ >= kHintSeconds || Bought() != bought_) {
+      hint_ = false;
+      SHOP_HINT->SetActive(false);
+    }
   }
   if (hint_ && LANGUAGE->LANGUAGE != language_) {
     language_ = LANGUAGE->LANGUAGE;

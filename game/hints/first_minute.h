@@ -36,6 +36,9 @@ class FirstMinute final : public Component, public ChangeSource {
   /// first tap does not pay for a redraw every frame.
   static constexpr float kPointSeconds = 2.5f;
   static constexpr float kPulseSeconds = 2.5f;
+  /// The shop's hint goes after this long, at the first thing bought, or when the player taps it
+  /// or leaves the shop, so that it never keeps a row from view.
+  static constexpr float kHintSeconds = 6.0f;
 
   std::string_view TypeName() const override { return kTypeName; }
   void Describe(Schema& schema) override;
@@ -60,13 +63,16 @@ class FirstMinute final : public Component, public ChangeSource {
  private:
   /// Some upgrade open to everyone can be bought with the cash there is.
   bool UpgradeAffordable() const;
+  /// Levels and unlocks bought so far, over every item.
+  std::int32_t Bought() const;
   /// Shown, and seen for good.
   void Seen(std::string_view name, bool& seen);
 
   bool hand_seen_ = false, pulse_seen_ = false, hint_seen_ = false;
   bool hand_ = false, pulse_ = false, hint_ = false;  // showing now
   int taps_ = 0;
-  float hand_clock_ = 0, pulse_clock_ = 0;
+  float hand_clock_ = 0, pulse_clock_ = 0, hint_clock_ = 0;
+  std::int32_t bought_ = 0;  // when the hint came
   std::int32_t language_ = -1;
 };
 

@@ -189,6 +189,12 @@ constexpr Check kChecks[] = {
     {"settings_russian", "confirm", "CANCEL_TEXT_RU", Look::kText},
     {"settings_russian", "export", "SETTINGS_MESSAGE_TEXT", Look::kText},
     {"settings_russian", "refused", "SETTINGS_MESSAGE_TEXT", Look::kText},
+    {"first_minute_english", "hand", "TAP_BUTTON", Look::kPanel},
+    {"first_minute_english", "pulse", "SHOP_BUTTON", Look::kPanel},
+    {"first_minute_english", "shop_hint", "SHOP_HINT", Look::kPanel},
+    {"first_minute_english", "shop_hint", "SHOP_HINT_TEXT_EN", Look::kText},
+    {"first_minute_russian", "shop_hint", "SHOP_HINT", Look::kPanel},
+    {"first_minute_russian", "shop_hint", "SHOP_HINT_TEXT_RU", Look::kText},
 };
 
 void PrintTo(const Check& check, std::ostream* out) {

@@ -672,6 +672,40 @@ for (const size of [{ width: 390, height: 844 }, { width: 360, height: 640 }]) {
   }
 }
 
+for (const locale of ["en-US", "ru-RU"]) {
+  test(`a new player's first minute in ${locale}: the hand, the pulse and the shop's hint, each once`,
+       async () => {
+    const context = await browser.newContext({ ...phone, locale });
+    const { page, errors } = await open(context);
+    const shown = (name) => page.evaluate((n) => Module.ccall("outpost_locate", "string",
+                                                              ["string"], [n]) !== "", name);
+    await frames(page);
+    assert.equal(await shown("TAP_HAND"), true);
+    await page.screenshot({ path: join(shots, `first-minute-hand-${locale}.png`) });
+    for (let i = 0; i < 5; i++) await tap(page, "TAP_BUTTON");
+    await page.waitForFunction(() => Module.ccall("outpost_locate", "string", ["string"],
+                                                  ["SHOP_PULSE"]) !== "");
+    assert.equal(await shown("TAP_HAND"), false);
+    await page.screenshot({ path: join(shots, `first-minute-pulse-${locale}.png`) });
+    await tap(page, "SHOP_BUTTON");
+    await page.waitForTimeout(600);
+    await frames(page);
+    assert.equal(await shown("SHOP_HINT"), true);
+    assert.equal(await shown("SHOP_PULSE"), false);
+    checkScreen(await drawList(page), `first minute ${locale}`);
+    await page.screenshot({ path: join(shots, `first-minute-shop-${locale}.png`) });
+    assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("outpost.settings"))),
+                     { hint_hand_seen: true, hint_shop_pulse_seen: true, hint_shop_seen: true });
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
+                                     Module.ccall("outpost_game_time", "number") > 0.5);
+    await frames(page);
+    assert.equal(await shown("TAP_HAND"), false);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
 // A damaged save in localStorage, put there before the game starts; `fill` then takes every byte
 // of the quota that is left. Returns what the page logged.
 async function openOver(context, item, fill = false) {
