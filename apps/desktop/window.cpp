@@ -599,6 +599,9 @@ int RunWindow(const Options& options) {
   // A player's game logs a mistake in the game's code once and plays on.
   session_options.engine.strict = false;
   DesktopHost host;
+  // The speakers outlive the games an import starts again: they are the machine's.
+  const engine::audio::SoundBank bank;
+  std::unique_ptr<SdlSound> sound = SdlSound::Open(bank);
   // Once more after each import the player confirms, over the replaced save.
   for (;;) {
     std::vector<engine::Problem> problems;
@@ -620,7 +623,6 @@ int RunWindow(const Options& options) {
 
     GameWindow game(options, *session, *store, notice, *fonts, host);
     if (!game.Open()) return kFailed;
-    std::unique_ptr<SdlSound> sound = SdlSound::Open(session->audio().bank());
     if (sound == nullptr) session->device().DebugLog("no audio device: the game plays silently");
     session->audio().SetSink(sound.get());
     game.Loop();

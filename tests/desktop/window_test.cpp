@@ -63,6 +63,26 @@ const Story kStories[] = {
     {"ShopItem",
      {{"TAP_BUTTON", 7}, {"SHOP_BUTTON", 1}, {"SECURITY_GUARD_BUTTON", 1}},
      {{"SECURITY_GUARD_LVL", 1}, {"CASH_CLICK", 3}, {"CASH_SEC", 1}}},
+    // The settings panel's code goes through the system's clipboard; confirmed, the import
+    // starts the game again over the code's 4 $, not the 7 $ played since.
+    {"SaveCode",
+     {{"TAP_BUTTON", 4},
+      {"SETTINGS_BUTTON", 1},
+      {"EXPORT_BUTTON", 1},
+      {"SETTINGS_CLOSE_BUTTON", 1},
+      {"TAP_BUTTON", 3},
+      {"SETTINGS_BUTTON", 1},
+      {"IMPORT_BUTTON", 1},
+      {"CONFIRM_BUTTON", 1}},
+     {{"CASH", 4}}},
+};
+
+// The twin's clipboard, so that its panel lays out the confirmation as the game's does.
+struct TwinClipboard final : app::SettingsHost {
+  std::string text;
+  void CopyCode(std::string_view code) override { text.assign(code); }
+  std::optional<std::string> PasteCode() override { return text; }
+  void ReplaceSave(const save::SaveSnapshot&) override {}
 };
 
 std::string Output(const std::string& command) {
@@ -102,6 +122,7 @@ class Window : public ::testing::TestWithParam<Story> {
     options.locale = {"en", '.'};
     twin_ = app::Session::Create(options, twin_store_, nullptr);
     ASSERT_NE(twin_, nullptr);
+    twin_->settings_panel().SetHost(&twin_clipboard_);
     twin_->engine().Start();
   }
   void TearDown() override {
@@ -160,6 +181,7 @@ class Window : public ::testing::TestWithParam<Story> {
   testing::TempFolder dir_{"outpost-window"};
   const fs::path store_ = dir_ / "save.db";
   engine::MemoryStore twin_store_;
+  TwinClipboard twin_clipboard_;
   std::unique_ptr<app::Session> twin_;
   pid_t pid_ = -1;
   std::string window_;

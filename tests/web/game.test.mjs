@@ -687,6 +687,8 @@ for (const locale of ["en-US", "ru-RU"]) {
                                                   ["SHOP_PULSE"]) !== "");
     assert.equal(await shown("TAP_HAND"), false);
     await page.screenshot({ path: join(shots, `first-minute-pulse-${locale}.png`) });
+    // The taps' rising amounts gone, so that the shop's texts are checked alone.
+    await page.waitForTimeout(1500);
     await tap(page, "SHOP_BUTTON");
     await page.waitForTimeout(600);
     await frames(page);
