@@ -5,6 +5,7 @@
 
 #include "game/economy/clicker.h"
 #include "game/events/event.h"
+#include "game/hints/countdown_clock.h"
 #include "game/hints/home_hints.h"
 #include "game/hints/shop_hints.h"
 #include "game/monetisation/ads.h"
@@ -25,6 +26,8 @@ struct GameComponents {
   Boost boost;
   HomeHints home_hints;  // ours: read the rules, change only their own objects
   ShopHints shop_hints;
+  /// Ours too, and no component: when the countdown next changes the picture.
+  CountdownClock countdown{event};
 
   /// The fixed order of start-ups and frame steps; no rule depends on it.
   std::vector<Component*> All() {

@@ -1,5 +1,8 @@
 #include "apps/common/compose.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/economy/amount_format.h"
 
 namespace outpost::app {
@@ -99,6 +102,13 @@ void ComposeEffects(engine::render::DrawList& list, app::Session& session,
 
 bool EffectsMoving(app::Session& session) {
   return !session.engine().paused() && session.effects().Active(session.engine().time());
+}
+
+double FramesToNextChange(app::Session& session, const engine::render::DrawList& list,
+                          double frame_time) {
+  engine::Engine& engine = session.engine();
+  const double at = std::min(engine.NextChangeAt(), list.NextChangeAt());
+  return std::max(1.0, std::ceil((at - engine.time()) / frame_time));
 }
 
 bool TapSheet(app::Session& session, const engine::render::Viewport& viewport, float canvas_x,

@@ -95,6 +95,8 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
       std::make_unique<Feedback>(*session->engine_, *session->components_, session->audio_,
                                  *session->effects_, session->device_.DecimalSeparator());
   session->engine_->SetWatcher(session->feedback_.get());
+  session->engine_->AddChangeSource(session->components_->countdown);
+  session->engine_->AddChangeSource(*session->effects_);
   return session;
 }
 

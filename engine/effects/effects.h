@@ -17,6 +17,7 @@
 #include "engine/effects/definition.h"
 #include "engine/render/draw_list.h"
 #include "engine/scene.h"
+#include "platform/change_source.h"
 
 namespace outpost::engine::effects {
 
@@ -34,7 +35,7 @@ struct Request {
   float ceiling = std::numeric_limits<float>::lowest();
 };
 
-class Effects {
+class Effects final : public ChangeSource {
  public:
   static constexpr std::size_t kMostParticles = 256;
   static constexpr std::size_t kMostPlaying = 32;
@@ -49,6 +50,8 @@ class Effects {
   bool Play(std::string_view name, const Request& request, double now);
   /// Anything is still moving at `now`: until then the picture changes.
   bool Active(double now) const;
+  /// `now` while anything moves, else never: an effect starts only when something is played.
+  double NextChangeAt(double now) const override { return Active(now) ? now : kNever; }
   /// Drops what has ended and works out how the objects acted on are drawn at `now`.
   std::span<const render::ObjectLook> Update(double now);
   /// The particles and texts at `now`, on top of what is in the list.
