@@ -12,6 +12,7 @@
 #include "engine/ads/ad_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/device.h"
+#include "engine/effects/effects.h"
 #include "engine/engine.h"
 #include "engine/purchases/purchase_settings.h"
 #include "engine/registry.h"
@@ -64,6 +65,9 @@ class Session {
   engine::audio::AudioService& audio() { return audio_; }
   /// Our settings panel; a front-end that can move a save gives it a host.
   SettingsPanel& settings_panel() { return *settings_panel_; }
+  /// The effects playing over the game, on its clock.
+  engine::effects::Effects& effects() { return *effects_; }
+  Feedback& feedback() { return *feedback_; }
 
  private:
   Session(engine::LocaleInfo locale, engine::StagedStore& store)
@@ -77,6 +81,7 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;
   engine::audio::AudioService audio_;
   std::unique_ptr<SettingsPanel> settings_panel_;
+  std::unique_ptr<engine::effects::Effects> effects_;
   std::unique_ptr<Feedback> feedback_;
 };
 

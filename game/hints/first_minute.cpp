@@ -21,7 +21,7 @@ void FirstMinute::Describe(Schema& s) {
   s.Ref(OUTPOST_FIELD(SHOP));
   s.Ref(OUTPOST_FIELD(ANIM));
   s.Ref(OUTPOST_FIELD(LANGUAGE));
-  s.Object(OUTPOST_FIELD(TAP_HAND), {.animation = true}, kPointClips);
+  s.Object(OUTPOST_FIELD(POINTING_HAND), {.animation = true}, kPointClips);
   s.Object(OUTPOST_FIELD(SHOP_PULSE), {.animation = true}, kPulseClips);
   s.Object(OUTPOST_FIELD(SHOP_HINT));
   s.Object(OUTPOST_FIELD(SHOP_HINT_TEXT_EN));
@@ -37,8 +37,8 @@ void FirstMinute::Start() {
   pulse_seen_ = under_way || Settings().GetFlag(kShopPulseSeen, false);
   hint_seen_ = under_way || Settings().GetFlag(kShopHintSeen, false);
   hand_ = !hand_seen_;
-  TAP_HAND->SetActive(hand_);
-  if (hand_) TAP_HAND->Animation()->Play("POINT");
+  POINTING_HAND->SetActive(hand_);
+  if (hand_) POINTING_HAND->Animation()->Play("POINT");
   SHOP_PULSE->SetActive(false);
   SHOP_HINT->SetActive(false);
 }
@@ -51,7 +51,7 @@ void FirstMinute::Seen(std::string_view name, bool& seen) {
 void FirstMinute::TAPPED() {
   if (!hand_ || ++taps_ < kHandTaps) return;
   hand_ = false;
-  TAP_HAND->SetActive(false);
+  POINTING_HAND->SetActive(false);
   Seen(kHandSeen, hand_seen_);
 }
 
@@ -85,7 +85,7 @@ void FirstMinute::Step() {
     hand_clock_ += dt;
     if (hand_clock_ >= kPointSeconds) {
       hand_clock_ -= kPointSeconds;
-      TAP_HAND->Animation()->Play("POINT");
+      POINTING_HAND->Animation()->Play("POINT");
     }
   }
   const bool in_shop = ANIM->SHOP_PANEL_BOOL;

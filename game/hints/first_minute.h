@@ -54,7 +54,7 @@ class FirstMinute final : public Component, public ChangeSource {
   Shop* SHOP = nullptr;
   Anim* ANIM = nullptr;
   Language* LANGUAGE = nullptr;
-  UiObject* TAP_HAND = nullptr;
+  UiObject* POINTING_HAND = nullptr;
   UiObject* SHOP_PULSE = nullptr;
   UiObject* SHOP_HINT = nullptr;
   UiObject* SHOP_HINT_TEXT_EN = nullptr;

@@ -680,12 +680,12 @@ for (const locale of ["en-US", "ru-RU"]) {
     const shown = (name) => page.evaluate((n) => Module.ccall("outpost_locate", "string",
                                                               ["string"], [n]) !== "", name);
     await frames(page);
-    assert.equal(await shown("TAP_HAND"), true);
+    assert.equal(await shown("POINTING_HAND"), true);
     await page.screenshot({ path: join(shots, `first-minute-hand-${locale}.png`) });
     for (let i = 0; i < 5; i++) await tap(page, "TAP_BUTTON");
     await page.waitForFunction(() => Module.ccall("outpost_locate", "string", ["string"],
                                                   ["SHOP_PULSE"]) !== "");
-    assert.equal(await shown("TAP_HAND"), false);
+    assert.equal(await shown("POINTING_HAND"), false);
     await page.screenshot({ path: join(shots, `first-minute-pulse-${locale}.png`) });
     // The taps' rising amounts gone, so that the shop's texts are checked alone.
     await page.waitForTimeout(1500);
@@ -702,7 +702,7 @@ for (const locale of ["en-US", "ru-RU"]) {
     await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
                                      Module.ccall("outpost_game_time", "number") > 0.5);
     await frames(page);
-    assert.equal(await shown("TAP_HAND"), false);
+    assert.equal(await shown("POINTING_HAND"), false);
     assert.deepEqual(errors, []);
     await context.close();
   });
