@@ -38,7 +38,10 @@ void FirstMinute::Start() {
   hint_seen_ = under_way || Settings().GetFlag(kShopHintSeen, false);
   hand_ = !hand_seen_;
   POINTING_HAND->SetActive(hand_);
-  if (hand_) POINTING_HAND->Animation()->Play("POINT");
+  if (hand_) {
+    POINTING_HAND->Animation()->Play("POINT");
+    hand_plays_ = 1;
+  }
   SHOP_PULSE->SetActive(false);
   SHOP_HINT->SetActive(false);
 }
@@ -73,19 +76,24 @@ std::int32_t FirstMinute::Bought() const {
 double FirstMinute::NextChangeAt(double now) const {
   double at = kNever;
   if (hint_) at = std::min(at, ChangeAhead(now, std::max(0.0f, kHintSeconds - hint_clock_)));
-  if (hand_) at = std::min(at, ChangeAhead(now, std::max(0.0f, kPointSeconds - hand_clock_)));
-  if (pulse_) at = std::min(at, ChangeAhead(now, std::max(0.0f, kPulseSeconds - pulse_clock_)));
+  if (hand_ && hand_plays_ < kPlays) {
+    at = std::min(at, ChangeAhead(now, std::max(0.0f, kPointSeconds - hand_clock_)));
+  }
+  if (pulse_ && pulse_plays_ < kPlays) {
+    at = std::min(at, ChangeAhead(now, std::max(0.0f, kPulseSeconds - pulse_clock_)));
+  }
   return at;
 }
 
 void FirstMinute::Step() {
   // Once all three have been seen, a frame costs three tests.
   const float dt = FrameTime();
-  if (hand_) {
+  if (hand_ && hand_plays_ < kPlays) {
     hand_clock_ += dt;
     if (hand_clock_ >= kPointSeconds) {
       hand_clock_ -= kPointSeconds;
       POINTING_HAND->Animation()->Play("POINT");
+      ++hand_plays_;
     }
   }
   const bool in_shop = ANIM->SHOP_PANEL_BOOL;
@@ -95,16 +103,18 @@ void FirstMinute::Step() {
       pulse_clock_ = 0;
       SHOP_PULSE->SetActive(true);
       SHOP_PULSE->Animation()->Play("PULSE");
+      pulse_plays_ = 1;
     } else if (pulse_ && in_shop) {
       // It led the player to the shop.
       pulse_ = false;
       SHOP_PULSE->SetActive(false);
       Seen(kShopPulseSeen, pulse_seen_);
-    } else if (pulse_) {
+    } else if (pulse_ && pulse_plays_ < kPlays) {
       pulse_clock_ += dt;
       if (pulse_clock_ >= kPulseSeconds) {
         pulse_clock_ -= kPulseSeconds;
         SHOP_PULSE->Animation()->Play("PULSE");
+        ++pulse_plays_;
       }
     }
   }

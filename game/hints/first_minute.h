@@ -36,6 +36,9 @@ class FirstMinute final : public Component, public ChangeSource {
   /// first tap does not pay for a redraw every frame.
   static constexpr float kPointSeconds = 2.5f;
   static constexpr float kPulseSeconds = 2.5f;
+  /// After this many plays each stays still where it is, drawing nothing new: a game left open
+  /// on its first screen all day costs no more than any other at rest.
+  static constexpr int kPlays = 4;
   /// The shop's hint goes after this long, at the first thing bought, or when the player taps it
   /// or leaves the shop, so that it never keeps a row from view.
   static constexpr float kHintSeconds = 6.0f;
@@ -71,6 +74,7 @@ class FirstMinute final : public Component, public ChangeSource {
   bool hand_seen_ = false, pulse_seen_ = false, hint_seen_ = false;
   bool hand_ = false, pulse_ = false, hint_ = false;  // showing now
   int taps_ = 0;
+  int hand_plays_ = 0, pulse_plays_ = 0;
   float hand_clock_ = 0, pulse_clock_ = 0, hint_clock_ = 0;
   std::int32_t bought_ = 0;  // when the hint came
   std::int32_t language_ = -1;
