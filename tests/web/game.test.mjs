@@ -663,11 +663,17 @@ for (const locale of ["en-US", "ru-RU"]) {
     const row = tagged(await drawList(page), "SECURITY_GUARD_BUTTON")[0].rect;
     const spot = { x: row[0] + row[2] / 2, y: row[1] + row[3] - 6, width: 4, height: 4 };
     const before = await middle(page, await page.screenshot({ clip: spot }));
+    // The flash is short and a busy machine takes its time over a screenshot: the brightest
+    // look at the spot while it lasts (the whole screen is kept from the first).
     await tap(page, "SECURITY_GUARD_BUTTON");
-    await frames(page);
-    await page.screenshot({ path: join(shots, `effects-purchase-${language}.png`) });
-    const lit = await middle(page, await page.screenshot({ clip: spot }));
+    let lit = before;
+    for (const start = Date.now(); Date.now() - start < 500;) {
+      const now = await middle(page, await page.screenshot({ clip: spot }));
+      if (now[0] > lit[0]) lit = now;
+    }
     assert.ok(lit[0] > before[0] + 20, `lit ${lit}, before ${before}`);
+    await tap(page, "TOOL_KIT_BUTTON");
+    await page.screenshot({ path: join(shots, `effects-purchase-${language}.png`) });
     await tap(page, "HOME_BUTTON");
 
     // An event's result: a game one second from the end of its first event, from the runner.
