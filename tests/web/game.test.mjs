@@ -740,6 +740,10 @@ for (const locale of ["en-US", "ru-RU"]) {
     await context.addInitScript(() => {
       if (!localStorage.getItem("outpost.save")) {
         localStorage.setItem("outpost.save", "outpost-save 1\nCASH f 12345.0\nRP f 500.0\n");
+        // A player past the first minute's guide, whose hand and pulse would keep the picture
+        // from resting.
+        localStorage.setItem("outpost.settings", JSON.stringify(
+            { hint_hand_seen: true, hint_shop_pulse_seen: true, hint_shop_seen: true }));
       }
     });
     const { page, errors } = await open(context);
