@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 
@@ -43,7 +44,10 @@ SDL_Surface* RoundedMask(int w, int h, float radius) {
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, FontSet& fonts, std::filesystem::path asset_dir)
-    : renderer_(renderer), fonts_(fonts), asset_dir_(std::move(asset_dir)) {}
+    : renderer_(renderer), fonts_(fonts), asset_dir_(std::move(asset_dir)) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void Painter::Draw(const engine::render::DrawList& list, const Rect& area, Rgba letterbox) {
   clipped_ = false;
@@ -165,10 +169,85 @@ void Painter::Text(const DrawCommand& c, const Rect& rect) {
 
 void Painter::Copy(const Texture& t, const DrawCommand& c, SDL_FRect where) {
   if (t.texture == nullptr) return;
-  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(t.texture, c.color.r, c.color.g, c.color.b);
-  SDL_SetTextureAlphaMod(t.texture, c.color.a);
-  SDL_RenderCopyF(renderer_, t.texture, nullptr, &where);
+  const Texture* from = &t;
+  Rgba mod = c.color;
+  if (software_) {
+    // The software renderer cuts the rectangle down to whole pixels so. At another size than the
+    // texture it would stretch into a new surface and blend that, and a tint takes its slowest
+    // blend, every time: a copy made once at that size and colour is a plain blend.
+    const int w = static_cast<int>(where.w), h = static_cast<int>(where.h);
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+    if (w > 0 && h > 0 && (w != t.w || h != t.h || tinted)) {
+      if (const Texture* d = Derived(t, c.kind, w, h, mod); d != nullptr) {
+        from = d;
+        where.w = static_cast<float>(w);
+        where.h = static_cast<float>(h);
+        mod.r = mod.g = mod.b = 255;
+      }
+    }
+  }
+  SDL_SetTextureBlendMode(from->texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(from->texture, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(from->texture, mod.a);
+  SDL_RenderCopyF(renderer_, from->texture, nullptr, &where);
+}
+
+const Painter::Texture* Painter::Derived(const Texture& t, DrawCommand::Kind kind, int w, int h,
+                                         Rgba tint) {
+  const long pixels = static_cast<long>(w) * h;
+  // One this big would push out everything else: drawn from the original.
+  if (pixels > kMostDerivedPixels / 4) return nullptr;
+  derived_key_.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
+  derived_key_ += key_;
+  char digits[12];
+  derived_key_ += '@';
+  derived_key_.append(digits, std::to_chars(digits, digits + sizeof digits, w).ptr);
+  derived_key_ += 'x';
+  derived_key_.append(digits, std::to_chars(digits, digits + sizeof digits, h).ptr);
+  derived_key_ += '#';
+  for (const std::uint8_t channel : {tint.r, tint.g, tint.b}) {
+    derived_key_.append(digits, std::to_chars(digits, digits + sizeof digits, channel).ptr);
+    derived_key_ += ',';
+  }
+  if (const Texture* d = derived_.Find(derived_key_); d != nullptr) {
+    return d->texture != nullptr ? d : nullptr;
+  }
+  // Only what is asked for again is kept: a colour that changes every frame of a flash would
+  // only push out the sizes a squash comes back to.
+  if (asked_.Find(derived_key_) == nullptr) {
+    asked_.Insert(derived_key_, 0);
+    return nullptr;
+  }
+  while (derived_.size() > 0 &&
+         (derived_.size() >= kMostDerived || derived_pixels_ + pixels > kMostDerivedPixels)) {
+    const Texture* oldest = derived_.Oldest();
+    derived_pixels_ -= static_cast<long>(oldest->w) * oldest->h;
+    derived_.DropOldest();
+  }
+  Texture d;
+  d.texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (d.texture != nullptr) {
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, d.texture) == 0) {
+      // The same stretch and tint the renderer makes before it blends; the fading comes when it
+      // is drawn.
+      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(t.texture, 255);
+      SDL_RenderCopy(renderer_, t.texture, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, target);
+      if (clipped_) SDL_RenderSetClipRect(renderer_, &clip_);
+      d.w = w;
+      d.h = h;
+      derived_pixels_ += pixels;
+    } else {
+      SDL_DestroyTexture(d.texture);
+      d.texture = nullptr;
+    }
+  }
+  const Texture& kept = derived_.Insert(derived_key_, d);
+  return kept.texture != nullptr ? &kept : nullptr;
 }
 
 Painter::Texture Painter::Upload(SDL_Surface* surface) {

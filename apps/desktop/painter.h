@@ -1,6 +1,8 @@
 // Draws a list of draw commands with an SDL renderer: a window's or a software one over a
 // surface, for screenshots. Texts, rounded shapes and art are made into textures once, at rest
-// size, and kept in bounded caches.
+// size, and kept in bounded caches. A software renderer also keeps copies stretched to the sizes
+// an effect draws them at and tinted in their colours, so a squashed button or a growing text is
+// a plain blend, not a stretch and a tint of every pixel in every frame.
 #pragma once
 
 #include <SDL.h>
@@ -41,7 +43,12 @@ class Painter {
   void Shape(const engine::render::DrawCommand& c, const engine::render::Rect& rect);
   void Art(const engine::render::DrawCommand& c, const engine::render::Rect& rect);
   void Text(const engine::render::DrawCommand& c, const engine::render::Rect& rect);
+  // `key_` names `t` in its cache.
   void Copy(const Texture& t, const engine::render::DrawCommand& c, SDL_FRect where);
+  // `t` at w x h and tinted by `tint`'s colour, from the cache of such copies; null when there
+  // is none (yet).
+  const Texture* Derived(const Texture& t, engine::render::DrawCommand::Kind kind, int w, int h,
+                         Rgba tint);
   Texture Upload(SDL_Surface* surface);
 
   SDL_Renderer* renderer_;
@@ -50,6 +57,15 @@ class Painter {
   LruCache<Texture> texts_{768, &Drop};
   LruCache<Texture> shapes_{96, &Drop};
   LruCache<Texture> art_{96, &Drop};
+  // Bounded by pixels too, as a big button squashed over a few taps makes many sizes.
+  static constexpr long kMostDerivedPixels = 3'000'000;
+  static constexpr std::size_t kMostDerived = 256;
+  LruCache<Texture> derived_{kMostDerived, &Drop};
+  long derived_pixels_ = 0;
+  // What was asked for once, so the second time makes a copy.
+  LruCache<char> asked_{512, [](char&) {}};
+  bool software_ = false;
+  std::string derived_key_;
   std::set<std::string, std::less<>> reported_;
   std::string key_;
   SDL_Rect clip_{};
