@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -49,6 +50,16 @@ class Painter {
   // is none (yet).
   const Texture* Derived(const Texture& t, engine::render::DrawCommand::Kind kind, int w, int h,
                          Rgba tint);
+  // A text's outline all round, drawn at `where` less `d` either way; null when there is none.
+  const Texture* Ring(const Texture& t, const SDL_FRect& where, int d, Rgba outline);
+  // The cache's key for a copy of what `key_` names, in `derived_key_`.
+  void KeyFor(char what, int w, int h, std::initializer_list<int> more);
+  // True when the copy named by `derived_key_` is not to be made now: `found` is it or null.
+  // False once there is room for `pixels` more.
+  bool Kept(const Texture** found, long pixels);
+  // Makes a texture and draws into it, then goes back to drawing where it was and keeps it.
+  SDL_Texture* BeginCopy(int w, int h);
+  const Texture* EndCopy(SDL_Texture* made, int w, int h);
   Texture Upload(SDL_Surface* surface);
 
   SDL_Renderer* renderer_;
@@ -64,6 +75,7 @@ class Painter {
   long derived_pixels_ = 0;
   // What was asked for once, so the second time makes a copy.
   LruCache<char> asked_{512, [](char&) {}};
+  SDL_Texture* previous_target_ = nullptr;
   bool software_ = false;
   std::string derived_key_;
   std::set<std::string, std::less<>> reported_;
