@@ -6,6 +6,7 @@
 #include "game/economy/clicker.h"
 #include "game/events/event.h"
 #include "game/hints/home_hints.h"
+#include "game/hints/launch_hints.h"
 #include "game/hints/offer_hints.h"
 #include "game/hints/shop_hints.h"
 #include "game/monetisation/ads.h"
@@ -27,11 +28,12 @@ struct GameComponents {
   HomeHints home_hints;  // ours: read the rules, change only their own objects
   ShopHints shop_hints;
   OfferHints offer_hints;
+  LaunchHints launch_hints;
 
   /// The fixed order of start-ups and frame steps; no rule depends on it.
   std::vector<Component*> All() {
-    return {&clicker, &shop,  &event,      &anim,       &language,
-            &ads,     &boost, &home_hints, &shop_hints, &offer_hints};
+    return {&clicker, &shop,       &event,      &anim,        &language,    &ads,
+            &boost,   &home_hints, &shop_hints, &offer_hints, &launch_hints};
   }
 };
 

@@ -37,7 +37,7 @@ enum class Look {
 };
 
 struct Check {
-  const char* script;  // tests/desktop/shots/SCRIPT.sim
+  const char* script;  // tests/desktop/shots/SCRIPT.sim, or SCRIPT_phone for its phone run
   const char* shot;
   const char* object;  // a scene object's name, or an overlay's tag
   Look look;
@@ -153,6 +153,42 @@ constexpr Check kChecks[] = {
     {"purchases_ru", "owned", "PURCHASE_PRIMARY", Look::kText},
     {"purchases_ru", "owned", "PURCHASE_SECONDARY", Look::kText},
     {"purchases_ru", "failed", "PURCHASE_LINE", Look::kText},
+    {"offers", "short_en", "LAUNCH_SHORT_COVER", Look::kPanel},
+    {"offers", "short_en", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers", "short_en", "EVENT_0_1_TERMS_TEXT", Look::kText},
+    {"offers", "short_ru", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers", "short_ru", "EVENT_0_1_TEXT_RU", Look::kText},
+    {"offers", "launch_en", "OK_BUTTON_1", Look::kPanel},
+    {"offers", "run_en", "RUN_NAME_EN_0", Look::kText},
+    {"offers", "run_en", "TIMER_EVENT_TEXT", Look::kText},
+    {"offers", "run_ru", "RUN_NAME_RU_0", Look::kText},
+    {"offers", "result_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers", "together_en", "EVENT_PANEL", Look::kPanel},
+    {"offers", "together_en", "ADS_PANEL", Look::kPanel},
+    {"offers", "together_en", "BONUS_PANEL", Look::kPanel},
+    {"offers", "together_en", "ADS_BONUS_CASH_TEXT", Look::kText},
+    {"offers", "together_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers", "together_ru", "EVENT_0_2_TEXT_RU", Look::kText},
+    {"offers", "together_ru", "BONUS_TEXT_RU", Look::kText},
+    {"offers", "together_ru", "ADS_REVENUE_TEXT_RU_2", Look::kText},
+    {"offers_phone", "short_en", "LAUNCH_SHORT_COVER", Look::kPanel},
+    {"offers_phone", "short_en", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers_phone", "short_en", "EVENT_0_1_TERMS_TEXT", Look::kText},
+    {"offers_phone", "short_ru", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers_phone", "short_ru", "EVENT_0_1_TEXT_RU", Look::kText},
+    {"offers_phone", "launch_en", "OK_BUTTON_1", Look::kPanel},
+    {"offers_phone", "run_en", "RUN_NAME_EN_0", Look::kText},
+    {"offers_phone", "run_en", "TIMER_EVENT_TEXT", Look::kText},
+    {"offers_phone", "run_ru", "RUN_NAME_RU_0", Look::kText},
+    {"offers_phone", "result_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers_phone", "together_en", "EVENT_PANEL", Look::kPanel},
+    {"offers_phone", "together_en", "ADS_PANEL", Look::kPanel},
+    {"offers_phone", "together_en", "BONUS_PANEL", Look::kPanel},
+    {"offers_phone", "together_en", "ADS_BONUS_CASH_TEXT", Look::kText},
+    {"offers_phone", "together_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers_phone", "together_ru", "EVENT_0_2_TEXT_RU", Look::kText},
+    {"offers_phone", "together_ru", "BONUS_TEXT_RU", Look::kText},
+    {"offers_phone", "together_ru", "ADS_REVENUE_TEXT_RU_2", Look::kText},
 };
 
 void PrintTo(const Check& check, std::ostream* out) {
@@ -201,8 +237,11 @@ class Shots : public ::testing::Test {
     auto found = layouts_.find(script);
     if (found != layouts_.end()) return found->second;
     std::map<std::string, Layout>& shots = layouts_[script];
+    // NAME_phone is NAME played again on a phone's screen.
+    std::string source = script;
+    if (source.ends_with("_phone")) source.resize(source.size() - 6);
     const std::string path =
-        std::string(OUTPOST_SOURCE_DIR) + "/tests/desktop/shots/" + script + ".sim";
+        std::string(OUTPOST_SOURCE_DIR) + "/tests/desktop/shots/" + source + ".sim";
     const std::string text = ReadFile(path);
     sim::RunnerOptions options = OptionsOf(script);
     engine::render::DrawList list;
