@@ -27,7 +27,9 @@ Engine::Engine(Scene& scene, Registry& registry, SaveStore& store, HostDevice& d
                   }}),
       delivery_(purchases_, options_.purchases, registry,
                 [this](Component& target, std::string_view operation) { Call(target, operation); }),
-      services_{store, *this, device, ads_, *this} {}
+      own_settings_(options_.settings == nullptr ? std::make_unique<MemorySettings>() : nullptr),
+      services_{store, *this, device,
+                ads_,  *this, own_settings_ ? *own_settings_ : *options_.settings} {}
 
 void Engine::Start() {
   for (const auto& entry : registry_.entries()) {

@@ -15,6 +15,7 @@
 #include "engine/purchases/test_store.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
+#include "engine/settings/settings_store.h"
 #include "engine/timed_calls.h"
 
 namespace outpost::engine {
@@ -42,6 +43,9 @@ struct EngineOptions {
   /// The store's own record of transactions, apart from the save; null keeps it in memory for
   /// as long as the engine lives.
   StagedStore* purchase_record = nullptr;
+  /// The player's settings, which outlive the engine; null keeps them in memory for as long as
+  /// the engine lives.
+  SettingsStore* settings = nullptr;
 };
 
 class Engine final : public Scheduler, public FrameClock {
@@ -109,6 +113,7 @@ class Engine final : public Scheduler, public FrameClock {
   std::unique_ptr<MemoryStore> own_record_;
   TestStore purchases_;
   PurchaseDelivery delivery_;
+  std::unique_ptr<MemorySettings> own_settings_;
   Services services_;
   TimedCalls timed_;
   std::set<std::string, std::less<>> reported_unknown_;

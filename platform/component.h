@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "platform/save_store.h"
 #include "platform/scheduler.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 namespace outpost {
@@ -27,6 +28,8 @@ struct Services {
   Device& device;
   AdService& ads;
   const FrameClock& clock;
+  /// The player's settings, apart from the save: our own parts keep what they have shown here.
+  SettingsStore& settings;
 };
 
 enum class FieldType { kInt, kFloat, kBool, kText, kObject, kLabel, kImage, kComponent };
@@ -175,6 +178,7 @@ class Component {
   outpost::Device& Device() const { return services_->device; }
   AdService& Ads() const { return services_->ads; }
   float FrameTime() const { return services_->clock.FrameTime(); }
+  SettingsStore& Settings() const { return services_->settings; }
   UiObject* HostObject() const { return host_; }
 
  private:

@@ -66,6 +66,7 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
   options.purchases.ApplyTo(purchases.config.store);
   engine_options.purchases = std::move(purchases.config);
   engine_options.purchase_record = options.purchase_record;
+  engine_options.settings = options.settings;
   // The key is the game's build setting; the game reads no files, so it is handed over here.
   session->components_->ads.app_key = ads.config.app_key;
   session->scene_ = std::move(loaded.scene);

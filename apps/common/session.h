@@ -32,6 +32,9 @@ struct SessionOptions {
   /// The app store's record of transactions, which outlives the session like the save; null
   /// keeps it in memory for the session alone.
   engine::StagedStore* purchase_record = nullptr;
+  /// The player's settings, which outlive the session like the save; null keeps them in memory
+  /// for the session alone.
+  SettingsStore* settings = nullptr;
   std::uint64_t seed = 0;
 };
 

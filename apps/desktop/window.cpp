@@ -517,12 +517,16 @@ int RunWindow(const Options& options) {
   // The app store's own record of purchases, beside the save and never in it.
   const std::filesystem::path record_path = engine::PurchaseRecordPath(store_path);
   std::unique_ptr<engine::SqliteStore> record = engine::SqliteStore::Open(record_path, report);
+  // The player's settings, beside the save and never in it.
+  engine::SettingsFile settings_file(engine::SettingsPathFor(store_path));
+  engine::StoredSettings settings(settings_file, report);
 
   app::SessionOptions session_options;
   session_options.scene = options.scene;
   session_options.locale = LocaleFor(options);
   session_options.engine.dev_mode = options.dev;
   session_options.purchase_record = record.get();
+  session_options.settings = &settings;
   // A player's game logs a mistake in the game's code once and plays on.
   session_options.engine.strict = false;
   std::vector<engine::Problem> problems;

@@ -118,6 +118,17 @@ std::string Runner::Dump() {
   }
   json.EndObject();
 
+  json.Key("settings").BeginObject();
+  for (const auto& [name, value] : settings_->values()) {
+    json.Key(name);
+    if (const bool* flag = std::get_if<bool>(&value)) {
+      json.Bool(*flag);
+    } else {
+      json.Time(std::get<double>(value));
+    }
+  }
+  json.EndObject();
+
   json.Key("sounds").BeginArray();
   const auto& audio = session_->audio();
   for (std::size_t i = 0; i < audio.history_size(); ++i) {

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: outpost-sim [--store PATH] [--scene PATH] [--dt SECONDS] [--system-language TAG]\n"
     "                   [--decimal CHAR] [--seed N] [--dev] SCRIPT...   (SCRIPT - reads stdin)\n"
+    "  the player's settings as a file (in memory without it): [--settings PATH]\n"
     "  the simulated ad network, over ads.json beside the scene:\n"
     "                   [--ads-rewarded available|unavailable] [--ads-fill SHARE]\n"
     "                   [--ads-interstitial-seconds S] [--ads-video-seconds S]\n"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--store") {
       if (!value(v)) return BadOption("--store needs a path");
       options.store = v;
+    } else if (arg == "--settings") {
+      if (!value(v) || v.empty()) return BadOption("--settings needs a path");
+      options.settings = v;
     } else if (arg == "--scene") {
       if (!value(v)) return BadOption("--scene needs a path");
       options.scene = v;

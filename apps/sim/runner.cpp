@@ -32,6 +32,14 @@ int Runner::Start() {
     store_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
     record_ = std::make_unique<engine::MemoryStore>(engine::StoreContent{}, report);
   }
+  if (options_.settings) {
+    // Read again at every start, as the game reads its file.
+    settings_.reset();
+    settings_file_ = std::make_unique<engine::SettingsFile>(*options_.settings);
+    settings_ = std::make_unique<engine::StoredSettings>(*settings_file_, report);
+  } else if (!settings_) {
+    settings_ = std::make_unique<engine::MemorySettings>();
+  }
   return Boot();
 }
 
@@ -44,6 +52,7 @@ int Runner::Boot() {
   options.ads = options_.ads;
   options.purchases = options_.purchases;
   options.purchase_record = record_.get();
+  options.settings = settings_.get();
   options.seed = options_.seed;
   std::vector<engine::Problem> problems;
   session_ = app::Session::Create(options, *store_, &problems);

@@ -16,6 +16,7 @@
 #include "apps/sim/autoplay.h"
 #include "engine/ads/ad_settings.h"
 #include "engine/purchases/purchase_settings.h"
+#include "engine/settings/settings_store.h"
 #include "engine/store/staged_store.h"
 
 namespace outpost::sim {
@@ -24,6 +25,8 @@ class Runner;
 
 struct RunnerOptions {
   std::optional<std::filesystem::path> store;  // a SQLite file; in memory without it
+  /// The player's settings as a file; in memory without it, so scenarios stay apart.
+  std::optional<std::filesystem::path> settings;
   std::filesystem::path scene;
   double dt = 1.0 / 60.0;
   std::string system_language = "en";
@@ -69,6 +72,8 @@ class Runner {
   engine::StagedStore& store() { return *store_; }
   /// The app store's record of transactions: beside the save file, or in memory without one.
   engine::StagedStore& purchase_record() { return *record_; }
+  /// The player's settings, kept across restarts like the committed save.
+  engine::MemorySettings& settings() { return *settings_; }
 
   /// One script line being run (apps/sim/step.h).
   struct Step;
@@ -87,6 +92,8 @@ class Runner {
   std::ostream& err_;
   std::unique_ptr<engine::StagedStore> store_;
   std::unique_ptr<engine::StagedStore> record_;
+  std::unique_ptr<engine::SettingsFile> settings_file_;
+  std::unique_ptr<engine::MemorySettings> settings_;
   std::unique_ptr<app::Session> session_;
   /// The last code `export` printed, for an `import` without one.
   std::string exported_;

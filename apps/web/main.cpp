@@ -16,6 +16,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/overlays.h"
 #include "engine/render/text_widths.h"
+#include "engine/settings/settings_store.h"
 #include "engine/store/item_store.h"
 #include "game/save/transfer.h"
 
@@ -291,6 +292,8 @@ struct WebGame {
   LocalStorage medium;
   std::unique_ptr<engine::ItemStore> store;
   std::unique_ptr<engine::ItemStore> purchase_record;
+  std::unique_ptr<engine::SettingsItem> settings_item;
+  std::unique_ptr<engine::StoredSettings> settings;
   std::unique_ptr<app::Session> session;
   PageFonts fonts;
   render::DrawList list;
@@ -622,9 +625,17 @@ int main() {
         js_log(message.c_str());
         if (game != nullptr) game->notice.Show(message, game->wall);
       });
+  // The player's settings: an item of their own, never in the save.
+  game->settings_item = std::make_unique<engine::SettingsItem>(game->medium, "outpost.settings");
+  game->settings = std::make_unique<engine::StoredSettings>(
+      *game->settings_item, [](const std::string& message) {
+        js_log(message.c_str());
+        if (game != nullptr) game->notice.Show(message, game->wall);
+      });
   app::SessionOptions options;
   options.scene = "/assets/scene.json";
   options.purchase_record = game->purchase_record.get();
+  options.settings = game->settings.get();
   options.locale = locale;
   options.engine.strict = false;
   std::vector<engine::Problem> problems;
