@@ -5,6 +5,7 @@
 
 #include "game/economy/clicker.h"
 #include "game/events/event.h"
+#include "game/hints/base_hints.h"
 #include "game/hints/home_hints.h"
 #include "game/hints/launch_hints.h"
 #include "game/hints/offer_hints.h"
@@ -29,11 +30,12 @@ struct GameComponents {
   ShopHints shop_hints;
   OfferHints offer_hints;
   LaunchHints launch_hints;
+  BaseHints base_hints;
 
   /// The fixed order of start-ups and frame steps; no rule depends on it.
   std::vector<Component*> All() {
-    return {&clicker, &shop,       &event,      &anim,        &language,    &ads,
-            &boost,   &home_hints, &shop_hints, &offer_hints, &launch_hints};
+    return {&clicker, &shop,       &event,      &anim,        &language,     &ads,
+            &boost,   &home_hints, &shop_hints, &offer_hints, &launch_hints, &base_hints};
   }
 };
 

@@ -34,6 +34,7 @@ using engine::render::Rect;
 enum class Look {
   kText,   // every line of the label is drawn, in the font's shapes, not as boxes
   kPanel,  // the object shows its own colour
+  kArt,    // the object shows its own picture, not another one
 };
 
 struct Check {
@@ -189,19 +190,40 @@ constexpr Check kChecks[] = {
     {"offers_phone", "together_ru", "EVENT_0_2_TEXT_RU", Look::kText},
     {"offers_phone", "together_ru", "BONUS_TEXT_RU", Look::kText},
     {"offers_phone", "together_ru", "ADS_REVENUE_TEXT_RU_2", Look::kText},
+    {"base", "stage1_en", "TOWER_EN", Look::kText},
+    {"base", "stage1_en", "BASE_STAGE_1", Look::kArt},
+    {"base", "stage1_ru", "SPACE_STATION_RU", Look::kText},
+    {"base", "stage2_ru", "TOWER_RU", Look::kText},
+    {"base", "stage2_ru", "BASE_STAGE_2", Look::kArt},
+    {"base", "stage2_en", "SPACE_STATION_EN", Look::kText},
+    {"base", "stage4_en", "TOWER_EN", Look::kText},
+    {"base", "stage4_en", "BASE_STAGE_4", Look::kArt},
+    {"base", "stage4_ru", "SPACE_STATION_RU", Look::kText},
+    {"base", "stage4_ru", "BASE_STAGE_4", Look::kArt},
+    {"base_phone", "stage1_en", "TOWER_EN", Look::kText},
+    {"base_phone", "stage1_en", "BASE_STAGE_1", Look::kArt},
+    {"base_phone", "stage1_ru", "SPACE_STATION_RU", Look::kText},
+    {"base_phone", "stage2_ru", "TOWER_RU", Look::kText},
+    {"base_phone", "stage2_ru", "BASE_STAGE_2", Look::kArt},
+    {"base_phone", "stage2_en", "SPACE_STATION_EN", Look::kText},
+    {"base_phone", "stage4_en", "TOWER_EN", Look::kText},
+    {"base_phone", "stage4_en", "BASE_STAGE_4", Look::kArt},
+    {"base_phone", "stage4_ru", "SPACE_STATION_RU", Look::kText},
+    {"base_phone", "stage4_ru", "BASE_STAGE_4", Look::kArt},
 };
 
 void PrintTo(const Check& check, std::ostream* out) {
   *out << check.script << "/" << check.shot << " " << check.object;
 }
 
-// A shot as the game laid it out: its commands, with copies of the texts they view, which go
-// with the game.
+// A shot as the game laid it out: its commands, with copies of the texts and art paths they
+// view, which go with the game.
 struct Layout {
   struct Item {
     DrawCommand command;
     std::string text;
     std::string tag;
+    std::string art;
   };
   std::vector<Item> items;
 };
@@ -255,7 +277,7 @@ class Shots : public ::testing::Test {
       app::ComposeGame(list, runner.session(), viewport, *fonts_, {}, ads);
       Layout& layout = shots[std::string(name)];
       for (const DrawCommand& c : list.commands())
-        layout.items.push_back({c, std::string(c.text), std::string(c.tag)});
+        layout.items.push_back({c, std::string(c.text), std::string(c.tag), std::string(c.art)});
     };
     std::ostringstream out, err;
     sim::Runner runner(options, out, err);
@@ -391,6 +413,52 @@ bool HasNonAscii(const std::string& text) {
                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// How far a region of a shot is from the art file drawn into it: the largest difference of the
+// two cells' mean colours on a coarse grid (so the painter's own scaling does not count), over
+// the cells the art covers; a part of the picture that is missing or extra stands out.
+double ArtDistance(const Image& shot, int x0, int y0, int x1, int y1, std::string_view art) {
+  const Image file(std::string(OUTPOST_SOURCE_DIR) + "/assets/" + std::string(art));
+  if (file.surface == nullptr) {
+    ADD_FAILURE() << "cannot read " << art << ": " << IMG_GetError();
+    return 255;
+  }
+  constexpr int kColumns = 16, kRows = 8;
+  const auto mean = [](const Image& img, int ax, int ay, int bx, int by, double* alpha) {
+    double sum[3] = {0, 0, 0}, a = 0;
+    int n = 0;
+    for (int y = ay; y < std::max(by, ay + 1); ++y) {
+      for (int x = ax; x < std::max(bx, ax + 1); ++x) {
+        const Rgba p = img.At(x, y);
+        sum[0] += p.r;
+        sum[1] += p.g;
+        sum[2] += p.b;
+        a += p.a;
+        ++n;
+      }
+    }
+    if (alpha != nullptr) *alpha = a / n / 255;
+    return std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+  };
+  double worst = 0;
+  int cells = 0;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      double cover = 0;
+      const auto want = mean(file, file.w() * col / kColumns, file.h() * row / kRows,
+                             file.w() * (col + 1) / kColumns, file.h() * (row + 1) / kRows, &cover);
+      if (cover < 0.99) continue;  // a rounded corner: the background shows through
+      const auto got =
+          mean(shot, x0 + (x1 - x0) * col / kColumns, y0 + (y1 - y0) * row / kRows,
+               x0 + (x1 - x0) * (col + 1) / kColumns, y0 + (y1 - y0) * (row + 1) / kRows, nullptr);
+      double cell = 0;
+      for (int k = 0; k < 3; ++k) cell += std::abs(want[k] - got[k]) / 3;
+      worst = std::max(worst, cell);
+      ++cells;
+    }
+  }
+  return cells == 0 ? 255 : worst;
+}
+
 class Region : public Shots, public ::testing::WithParamInterface<Check> {};
 
 TEST_P(Region, ShowsWhatTheSceneHolds) {
@@ -423,6 +491,13 @@ TEST_P(Region, ShowsWhatTheSceneHolds) {
       const int x1 = int(std::ceil(r.x + r.w)), y1 = int(std::ceil(r.y + r.h));
       ASSERT_GT(x1 - x0, 0);
       ASSERT_GT(y1 - y0, 0);
+      if (check.look == Look::kArt) {
+        if (c.kind != DrawCommand::Kind::kArt) continue;
+        ++checked;
+        EXPECT_LT(ArtDistance(*image, x0, y0, x1, y1, item->art), 24)
+            << "the picture there is not " << item->art;
+        continue;
+      }
       const bool is_text = c.kind == DrawCommand::Kind::kText;
       if (is_text != (check.look == Look::kText) || c.kind == DrawCommand::Kind::kArt) continue;
       ++checked;
@@ -486,6 +561,25 @@ INSTANTIATE_TEST_SUITE_P(Shots, Region, ::testing::ValuesIn(kChecks),
                            return std::string(param.param.script) + "_" + param.param.shot + "_" +
                                   param.param.object;
                          });
+
+// The picture check must tell one stage of the base from the next, or it would pass any art.
+TEST_F(Shots, TheArtCheckerTellsTheBasesStagesApart) {
+  const auto& layouts = LayoutsOf("base");
+  const auto shot = layouts.find("stage1_en");
+  ASSERT_NE(shot, layouts.end());
+  const Image image(PngPath("base", "stage1_en"));
+  ASSERT_NE(image.surface, nullptr);
+  for (const auto& item : shot->second.items) {
+    if (item.tag != "BASE_STAGE_1") continue;
+    const Rect& r = item.command.rect;
+    const int x0 = int(r.x), y0 = int(r.y), x1 = int(r.x + r.w), y1 = int(r.y + r.h);
+    EXPECT_LT(ArtDistance(image, x0, y0, x1, y1, "art/base/stage_1.svg"), 24) << "the same art";
+    EXPECT_GT(ArtDistance(image, x0, y0, x1, y1, "art/base/stage_2.svg"), 24);
+    EXPECT_GT(ArtDistance(image, x0, y0, x1, y1, "art/base/stage_4.svg"), 24);
+    return;
+  }
+  ADD_FAILURE() << "no base picture in the shot";
+}
 
 // The checker itself must tell letters from boxes, or it would pass a font without Cyrillic.
 TEST_F(Shots, TheCheckerTellsCyrillicFromBoxes) {
