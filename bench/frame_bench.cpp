@@ -99,21 +99,22 @@ void BM_MidGameFrame(benchmark::State& state) {
   render::DrawList list;
   render::AdLayer ads;
   render::Damage damage;
-  // Warm: a few save ticks, and every readout's text grown to its longest.
-  for (int i = 0; i < 600; ++i) {
-    session.engine().Frame(1.0 / 60);
-    Picture(session, list, metrics, ads, damage);
-  }
-  std::size_t allocated = 0;
-  for (auto _ : state) {
-    // Only the frame's own, not the benchmark library's.
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
-    // Every readout changes every frame, the worst a frame at rest can be.
+  // Every readout changes every frame, the worst a frame at rest can be.
+  auto frame = [&] {
     clicker.CASH = clicker.CASH * 1.0001f + 1;
     clicker.RP = clicker.RP * 1.0001f + 1;
     clicker.CASH_SEC = clicker.CASH_SEC * 1.0001f + 1;
     session.engine().Frame(1.0 / 60);
     Picture(session, list, metrics, ads, damage);
+  };
+  // Warm: a few save ticks, every readout's text grown to its longest, and the cache of widths
+  // turned over as the readouts turn it.
+  for (int i = 0; i < 600; ++i) frame();
+  std::size_t allocated = 0;
+  for (auto _ : state) {
+    // Only the frame's own, not the benchmark library's.
+    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    frame();
     allocated += allocations.load(std::memory_order_relaxed) - before;
   }
   state.counters["allocs/frame"] =

@@ -72,6 +72,15 @@ void Engine::Frame(double dt) {
   if (watcher_ != nullptr) watcher_->AfterFrame();
 }
 
+double Engine::NextChangeAt() const {
+  if (paused_ || scene_.InMotion()) return time_;
+  double at = timed_.NextDue();
+  // The platform's clocks run in seconds as game time does while the game is not paused.
+  at = std::min(at, time_ + std::min(ads_.NextChangeIn(), purchases_.NextChangeIn()));
+  for (const ChangeSource* source : change_sources_) at = std::min(at, source->NextChangeAt(time_));
+  return at;
+}
+
 bool Engine::Tap(Node& node) {
   Button* button = node.button();
   if (button == nullptr || !button->interactable() || !node.Visible()) return false;

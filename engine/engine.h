@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/ads/ad_network.h"
 #include "engine/device.h"
@@ -17,6 +18,7 @@
 #include "engine/scene.h"
 #include "engine/settings/settings_store.h"
 #include "engine/timed_calls.h"
+#include "platform/change_source.h"
 
 namespace outpost::engine {
 
@@ -81,6 +83,17 @@ class Engine final : public Scheduler, public FrameClock {
   void Deliver(AdNotification notification) { ads_.Deliver(notification); }
   /// Null for none; the watcher outlives the engine or is taken away first.
   void SetWatcher(EngineWatcher* watcher) { watcher_ = watcher; }
+  /// Every part that changes the picture by itself as game time passes (the event's countdown,
+  /// effects while they play) is added here, once, and outlives the engine: a front-end at rest
+  /// sleeps until NextChangeAt, so a part missing from here shows its changes late.
+  void AddChangeSource(const ChangeSource& source) { change_sources_.push_back(&source); }
+  /// The earliest game time at which the game may change what is drawn with no input: the next
+  /// timed call; this frame's while paused behind a full-screen ad or the sheet, while a clip
+  /// plays or a list moves, or while notifications wait; the ad network's and the store's own
+  /// clocks; and every change source's answer. The bars' creep is the draw list's to tell
+  /// (DrawList::NextChangeAt). A front-end that sleeps till then still runs every frame on the
+  /// way, before any input it got meanwhile, so the rules see the same frames as without sleep.
+  double NextChangeAt() const;
 
   /// The app is paused, or a full-screen ad or the store's sheet is up.
   bool paused() const { return paused_; }
@@ -118,6 +131,7 @@ class Engine final : public Scheduler, public FrameClock {
   TimedCalls timed_;
   std::set<std::string, std::less<>> reported_unknown_;
   EngineWatcher* watcher_ = nullptr;
+  std::vector<const ChangeSource*> change_sources_;
 
   double time_ = 0;
   float frame_time_ = 0;

@@ -36,8 +36,21 @@ void Image::SetFill(float amount) {
   // A fill computed from a broken amount (0/0) must still draw something sane.
   const float clamped = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
   if (fill_ == clamped) return;
+  const double now = scene_->time();
+  const bool last_frame_too = fill_changed_at_ == scene_->time_before() && now > fill_changed_at_;
+  fill_speed_ = last_frame_too ? (clamped - fill_) / (now - fill_changed_at_) : 0;
+  fill_changed_at_ = now;
   fill_ = clamped;
   scene_->Touch();
+}
+
+double Image::FillLeavesAt(float low, float high) const {
+  const double now = scene_->time();
+  if (fill_changed_at_ != now) return ChangeSource::kNever;
+  // Only the way it goes: a bar turns back only when a timed call or a tap resets it.
+  const double gap = fill_speed_ < 0 ? fill_ - low : high - fill_;
+  if (!(fill_speed_ != 0) || !(gap > 0)) return now;
+  return ChangeAhead(now, gap / std::abs(fill_speed_));
 }
 
 void Button::SetInteractable(bool on) {
@@ -254,6 +267,12 @@ void Scene::Reanchor(Node& node, float parent_growth) {
   node.anchor_dy_ = dy;
   node.anchor_dh_ = dh;
   for (Node* child : node.children_) Reanchor(*child, dh);
+}
+
+bool Scene::InMotion() const {
+  if (!drivers_.empty()) return true;
+  return std::any_of(scrolls_.begin(), scrolls_.end(),
+                     [](const Node* node) { return !node->scroll()->motion.resting(); });
 }
 
 void Scene::StepScrolls(double dt) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scroll.h"
+#include "platform/change_source.h"
 #include "platform/component.h"
 #include "platform/ui.h"
 
@@ -75,6 +76,11 @@ class Image final : public UiImage {
 
   Rgba color() const { return color_; }
   float fill() const { return fill_; }
+  /// For a front-end that sleeps until a bar has moved by a whole pixel: the game time at which
+  /// the fill, going on as it went in the last frame, leaves [low, high] (ChangeSource's
+  /// answer). Now when it has only begun to move; never when it did not move in the last frame,
+  /// since a bar at rest starts again only from a timed call or a tap.
+  double FillLeavesAt(float low, float high) const;
 
   // The look, from the scene file: art (a file under assets/, or empty for a plain shape).
   std::string art;
@@ -86,6 +92,9 @@ class Image final : public UiImage {
   Scene* scene_;
   Rgba color_{};
   float fill_ = 1;
+  // When the fill last changed (game time), and by how much a second over the frame before.
+  double fill_changed_at_ = -1;
+  double fill_speed_ = 0;
 };
 
 /// What a tap on a button does, in order.
@@ -227,8 +236,16 @@ class Scene {
   void StartClip(const Clip& clip);
   /// Moves every playing clip to time `now` and drops the finished ones.
   void AdvanceClips(double now);
-  void set_time(double now) { now_ = now; }
+  void set_time(double now) {
+    before_ = now_;
+    now_ = now;
+  }
+  /// The game time of this frame and of the one before it.
+  double time() const { return now_; }
+  double time_before() const { return before_; }
   std::size_t playing_tracks() const { return drivers_.size(); }
+  /// A clip plays or a list moves on its own: the picture may change in every frame.
+  bool InMotion() const;
 
   /// Bumped by every change that alters what is drawn, so a renderer can skip unchanged frames.
   std::uint64_t revision() const { return revision_; }
@@ -266,6 +283,7 @@ class Scene {
   std::vector<Driver> drivers_;
   std::vector<Node*> scrolls_;
   double now_ = 0;
+  double before_ = 0;
   std::uint64_t revision_ = 0;
 };
 

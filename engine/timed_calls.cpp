@@ -1,11 +1,17 @@
 #include "engine/timed_calls.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace outpost::engine {
 
 void TimedCalls::Add(Component& target, const OperationInfo& operation, double due, double period) {
   Push({due, next_order_++, &target, &operation, due, period, 0});
+}
+
+double TimedCalls::NextDue() const {
+  // Within the tolerance it runs in an earlier frame than its own time.
+  return heap_.empty() ? std::numeric_limits<double>::infinity() : heap_.front().due - kTolerance;
 }
 
 void TimedCalls::Push(const Entry& entry) {

@@ -40,6 +40,8 @@ class TimedCalls {
   /// Pending calls in the order they will run.
   std::vector<PendingCall> Pending() const;
   std::size_t size() const { return heap_.size(); }
+  /// When the earliest pending call is due; infinity when none is.
+  double NextDue() const;
   void Clear() { heap_.clear(); }
 
   static constexpr double kTolerance = 1e-6;

@@ -6,6 +6,7 @@
 #include "game/economy/clicker.h"
 #include "game/events/event.h"
 #include "game/hints/base_hints.h"
+#include "game/hints/countdown_clock.h"
 #include "game/hints/home_hints.h"
 #include "game/hints/launch_hints.h"
 #include "game/hints/offer_hints.h"
@@ -31,6 +32,8 @@ struct GameComponents {
   OfferHints offer_hints;
   LaunchHints launch_hints;
   BaseHints base_hints;
+  /// Ours too, and no component: when the countdown next changes the picture.
+  CountdownClock countdown{event};
 
   /// The fixed order of start-ups and frame steps; no rule depends on it.
   std::vector<Component*> All() {

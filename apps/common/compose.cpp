@@ -1,5 +1,8 @@
 #include "apps/common/compose.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/economy/amount_format.h"
 
 namespace outpost::app {
@@ -82,6 +85,13 @@ void ComposeGame(engine::render::DrawList& list, app::Session& session,
       list, viewport, metrics, store.sheet(), store.config(),
       engine::StoreLanguage(session.components().language.LANGUAGE),
       engine::render::AdLayer::TopBand(ad));
+}
+
+double FramesToNextChange(app::Session& session, const engine::render::DrawList& list,
+                          double frame_time) {
+  engine::Engine& engine = session.engine();
+  const double at = std::min(engine.NextChangeAt(), list.NextChangeAt());
+  return std::max(1.0, std::ceil((at - engine.time()) / frame_time));
 }
 
 bool TapSheet(app::Session& session, const engine::render::Viewport& viewport, float canvas_x,

@@ -35,6 +35,13 @@ void ComposeGame(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,
                  const engine::render::Look& look, engine::render::AdLayer& ad_layer);
 
+/// How many frames of `frame_time` game seconds each from now the first one is that may change
+/// the picture `list` was last built into, with no input: 1 for the next frame, more while only
+/// time passes, infinity while nothing is due (Engine::NextChangeAt, DrawList::NextChangeAt). A
+/// front-end may sleep through the others if it still runs them, before any input it got.
+double FramesToNextChange(app::Session& session, const engine::render::DrawList& list,
+                          double frame_time);
+
 /// A tap at a canvas point while the store's sheet is up: answers it if the tap is on one of its
 /// controls. True when the sheet is up, so that the tap goes no further.
 bool TapSheet(app::Session& session, const engine::render::Viewport& viewport, float canvas_x,

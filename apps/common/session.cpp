@@ -79,6 +79,7 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
   session->feedback_ =
       std::make_unique<Feedback>(*session->engine_, *session->components_, session->audio_);
   session->engine_->SetWatcher(session->feedback_.get());
+  session->engine_->AddChangeSource(session->components_->countdown);
   return session;
 }
 

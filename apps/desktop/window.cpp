@@ -1,5 +1,5 @@
 // The window a person plays in: SDL2 input in, the scene drawn out, and a loop that sleeps
-// whenever nothing on screen changes.
+// until the next frame that can change what is on screen.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -33,6 +33,8 @@ using engine::AdOverlay;
 using engine::render::AdLayer;
 
 constexpr double kFramePeriod = 1.0 / 60.0;
+// The longest the loop sleeps at a time, even when nothing is due at all.
+constexpr double kLongestSleep = 10;
 constexpr int kTimeScales[] = {1, 10, 60};
 // The mouse's pointer, apart from every finger's.
 constexpr std::int64_t kMouse = -1;
@@ -127,6 +129,11 @@ class GameWindow {
   void Pointer(std::uint32_t kind, std::int64_t pointer, float px, float py);
   void Minimise();
   void Resume();
+  /// The wall-clock time of the next frame that can change the picture.
+  double WakeAt();
+  /// Every frame due by `now`, each of one period, so the rules see the frames of a loop that
+  /// never slept.
+  void RunDueFrames(double now);
   void Step();
   bool Changed(double now);
   void Draw(double now);
@@ -168,7 +175,12 @@ class GameWindow {
 
   bool minimised_ = false;
   double minimised_at_ = 0;
-  double last_step_ = 0;
+  // When the next frame is due, and how long the loop last meant to sleep (wall clock).
+  double next_frame_ = 0;
+  double planned_wake_ = 0;
+  // Input came, or the picture just changed: the next frame runs whatever the game's clocks
+  // say, since what input or a change sets going a component may pick up only a frame later.
+  bool stirred_ = true;
 };
 
 bool GameWindow::Open() {
@@ -214,8 +226,7 @@ bool GameWindow::Open() {
 }
 
 void GameWindow::Loop() {
-  last_step_ = Now();
-  double next_due = last_step_;
+  next_frame_ = planned_wake_ = Now();
   SDL_Event e;
   while (running_) {
     if (minimised_) {
@@ -225,25 +236,60 @@ void GameWindow::Loop() {
       continue;
     }
     const double now = Now();
-    if (now < next_due) {
-      // Input is taken at once; the frame keeps its time. One look at the window's events a
-      // frame keeps a sleeping game cheap.
-      const int wait_ms = static_cast<int>(std::ceil((next_due - now) * 1000));
-      if (SDL_WaitEventTimeout(&e, wait_ms)) {
+    const double wake = WakeAt();
+    if (now < wake) {
+      // Asleep until that frame or until input comes, whichever is first.
+      const double sleep = std::min(wake - now, kLongestSleep);
+      planned_wake_ = now + sleep;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(sleep * 1000)))) {
+        // The frames due meanwhile run first, so the input lands between the same two frames
+        // as in a loop that never slept.
+        RunDueFrames(Now());
         Handle(e);
         HandleQueued();
+        stirred_ = true;
         continue;
       }
     } else {
+      planned_wake_ = now;
       SDL_PumpEvents();
+    }
+    const double stepped = Now();
+    RunDueFrames(stepped);
+    SDL_Event peek;
+    if (SDL_PeepEvents(&peek, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       HandleQueued();
+      stirred_ = true;
     }
     if (!running_ || minimised_) continue;
-    Step();
-    const double stepped = Now();
-    next_due += kFramePeriod;
-    if (next_due < stepped) next_due = stepped + kFramePeriod;  // late: no burst to catch up
     if (Changed(stepped)) Draw(stepped);
+  }
+}
+
+double GameWindow::WakeAt() {
+  // What moves by the window's own clock, and what input asked for, wants every frame.
+  if (stirred_ || dirty_ || repaint_ || dev_.shown() || drawn_floating_ ||
+      input_.floating().Active(Now())) {
+    return next_frame_;
+  }
+  // Each frame moves the game on by time_scale_ periods.
+  const double frames = app::FramesToNextChange(session_, list_, kFramePeriod * time_scale_);
+  double wake = next_frame_ + (frames - 1) * kFramePeriod;
+  if (drawn_notice_) wake = std::min(wake, notice_.Until());
+  return wake;
+}
+
+void GameWindow::RunDueFrames(double now) {
+  // A stall (a suspended machine, a debugger) is not made up in a burst: past the wake the loop
+  // planned, no more than the engine's longest frame of time is caught up.
+  const double late = now - std::max(planned_wake_, next_frame_);
+  if (late > engine::Engine::kMaxFrameTime) {
+    next_frame_ += std::floor((late - engine::Engine::kMaxFrameTime) / kFramePeriod) * kFramePeriod;
+  }
+  while (next_frame_ <= now) {
+    Step();
+    next_frame_ += kFramePeriod;
+    stirred_ = false;
   }
 }
 
@@ -253,12 +299,9 @@ void GameWindow::HandleQueued() {
 }
 
 void GameWindow::Step() {
-  const double now = Now();
-  const double dt = now - last_step_;
-  last_step_ = now;
   // Faster play runs more frames, each of a normal length, so no rule sees a longer frame.
   // Behind a full-screen ad the engine lets the time pass for the ad alone.
-  for (int i = 0; i < time_scale_; ++i) session_.engine().Frame(dt);
+  for (int i = 0; i < time_scale_; ++i) session_.engine().Frame(kFramePeriod);
 }
 
 void GameWindow::Minimise() {
@@ -276,7 +319,7 @@ void GameWindow::Resume() {
   // The ad network's clock went on meanwhile, as a phone's would; the game's did not.
   session_.engine().PassTime(Now() - minimised_at_);
   session_.engine().SetPaused(false);
-  last_step_ = Now();
+  next_frame_ = planned_wake_ = Now();
   dirty_ = repaint_ = true;
 }
 
@@ -436,6 +479,7 @@ void GameWindow::Draw(double now) {
   if (present) {
     SDL_RenderPresent(renderer_);
     frame_log_.Present();
+    stirred_ = true;
   }
 
   dirty_ = false;

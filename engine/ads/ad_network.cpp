@@ -17,18 +17,12 @@ AdNetwork::AdNetwork(const AdSettings& settings, Hooks hooks)
     : settings_(settings), hooks_(std::move(hooks)), random_state_(settings.seed) {}
 
 void AdNetwork::Record(std::string_view call, std::string_view outcome) {
-  // Once the record is full, the oldest entry's text is written over in place.
-  AdCall entry{hooks_.game_time(), {}};
-  if (calls_.size() == kCallLimit) {
-    entry.call = std::move(calls_.front().call);
-    calls_.pop_front();
-  }
-  entry.call.assign(call);
+  std::string& text = calls_.Add(hooks_.game_time());
+  text.assign(call);
   if (!outcome.empty()) {
-    entry.call += ' ';
-    entry.call += outcome;
+    text += ' ';
+    text += outcome;
   }
-  calls_.push_back(std::move(entry));
 }
 
 std::string_view AdNetwork::Refusal() const {
@@ -160,6 +154,13 @@ void AdNetwork::Advance(double seconds) {
 double AdNetwork::FullScreenRemaining() const {
   if (showing_ == AdOverlay::Kind::kNone) return std::numeric_limits<double>::infinity();
   return std::max(showing_left_, 0.0);
+}
+
+double AdNetwork::NextChangeIn() const {
+  if (!queued_.empty()) return 0;
+  double in = FullScreenRemaining();
+  if (interstitial_ == Load::kLoading) in = std::min(in, std::max(load_left_, 0.0));
+  return in;
 }
 
 void AdNetwork::DeliverQueued() {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/call_record.h"
 #include "platform/ad_service.h"
 
 namespace outpost::engine {
@@ -34,10 +35,8 @@ struct AdSettings {
 
 enum class AdNotification { kInterstitialOpened, kRewardedVideoEnded };
 
-struct AdCall {
-  double time;
-  std::string call;  // "initialise 1a2b3c4d5 rewardedvideo,interstitial,offerwall,banner"
-};
+/// "initialise 1a2b3c4d5 rewardedvideo,interstitial,offerwall,banner", with its game time.
+using AdCall = RecordedCall;
 
 /// What a front-end draws of the network: the banner, and the full-screen ad if one is up.
 struct AdOverlay {
@@ -51,7 +50,7 @@ bool IsWellFormedAppKey(std::string_view key);
 
 class AdNetwork final : public AdService {
  public:
-  static constexpr std::size_t kCallLimit = 256;
+  static constexpr std::size_t kCallLimit = CallRecord::kLimit;
 
   /// What the network needs from the engine that owns it.
   struct Hooks {
@@ -86,6 +85,9 @@ class AdNetwork final : public AdService {
   void Advance(double seconds);
   /// Seconds until the full-screen ad closes; infinity when none is up.
   double FullScreenRemaining() const;
+  /// Seconds until the network's state next changes by itself (a load is done, an ad closes),
+  /// 0 with notifications waiting for the next frame; infinity when nothing is under way.
+  double NextChangeIn() const;
   /// Delivers the notifications that came since the last frame, oldest first.
   void DeliverQueued();
   /// Calls every handler of the notification once, at once.
@@ -96,7 +98,7 @@ class AdNetwork final : public AdService {
   void CloseInterstitial();
 
   /// The most recent calls, oldest first.
-  const std::deque<AdCall>& calls() const { return calls_; }
+  const CallRecord& calls() const { return calls_; }
   bool paused() const { return paused_; }
 
  private:
@@ -118,7 +120,7 @@ class AdNetwork final : public AdService {
 
   AdSettings settings_;
   Hooks hooks_;
-  std::deque<AdCall> calls_;
+  CallRecord calls_;
   // A deque, so a handler that adds handlers does not move the one being called.
   std::deque<Handler> opened_handlers_;
   std::deque<Handler> ended_handlers_;

@@ -69,9 +69,8 @@ TestStore::TestStore(const PurchaseConfig& config, StoreSettings settings, Stage
   for (auto& [number, entry] : found) entries_.push_back(std::move(entry));
 }
 
-void TestStore::Record(std::string call) {
-  if (calls_.size() == kCallLimit) calls_.pop_front();
-  calls_.push_back({hooks_.game_time(), std::move(call)});
+void TestStore::Record(std::string_view call) {
+  calls_.Add(hooks_.game_time()).assign(call);
 }
 
 bool TestStore::Write() {

@@ -7,8 +7,8 @@
 // recorded with its game time, so a run can be read back.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -16,16 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/call_record.h"
 #include "engine/purchases/purchase_settings.h"
 #include "engine/store/staged_store.h"
 #include "platform/purchase_service.h"
 
 namespace outpost::engine {
 
-struct PurchaseCall {
-  double time;
-  std::string call;  // "buy fast_timer sheet", "approve test-1 fast_timer", "acknowledge test-1"
-};
+/// "buy fast_timer sheet", "approve test-1 fast_timer", "acknowledge test-1", with its game time.
+using PurchaseCall = RecordedCall;
 
 /// What the store's sheet shows, for the front-ends to draw and answer.
 struct PurchaseSheet {
@@ -42,7 +41,7 @@ std::filesystem::path PurchaseRecordPath(const std::filesystem::path& save);
 
 class TestStore final : public PurchaseService {
  public:
-  static constexpr std::size_t kCallLimit = 256;
+  static constexpr std::size_t kCallLimit = CallRecord::kLimit;
   /// Why a purchase fails: the test card is declined, or the record cannot be written.
   static constexpr std::string_view kDeclined = "declined";
   static constexpr std::string_view kUnrecorded = "record-unwritable";
@@ -77,9 +76,15 @@ class TestStore final : public PurchaseService {
   void DeliverQueued();
 
   const PurchaseSheet& sheet() const { return sheet_; }
+  /// Seconds until the store next does something by itself: 0 with notifications waiting for
+  /// the next frame, the sheet's own answer while it is up; infinity otherwise.
+  double NextChangeIn() const {
+    if (!queued_.empty()) return 0;
+    return sheet_.up() ? std::max(sheet_.remaining, 0.0) : std::numeric_limits<double>::infinity();
+  }
   /// A one-time product with an approved purchase, delivered or not.
   bool Owns(std::string_view product) const;
-  const std::deque<PurchaseCall>& calls() const { return calls_; }
+  const CallRecord& calls() const { return calls_; }
   const PurchaseConfig& config() const { return config_; }
 
  private:
@@ -93,7 +98,7 @@ class TestStore final : public PurchaseService {
     std::string transaction, product, reason;
   };
 
-  void Record(std::string call);
+  void Record(std::string_view call);
   void Show(PurchaseSheet::State state, const Product* product);
   void Close();
   /// Writes the whole record in one save; false when it could not be written.
@@ -111,7 +116,7 @@ class TestStore final : public PurchaseService {
   bool unwritten_ = false;
   PurchaseSheet sheet_;
   std::vector<Notification> queued_;
-  std::deque<PurchaseCall> calls_;
+  CallRecord calls_;
 };
 
 }  // namespace outpost::engine

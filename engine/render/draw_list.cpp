@@ -82,6 +82,7 @@ struct DrawList::Place {
 void DrawList::Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics,
                      const Look& look) {
   commands_.clear();
+  bars_.clear();
   viewport_ = viewport;
   metrics_ = &metrics;
   Place root;
@@ -131,6 +132,13 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     filled.w *= image->fill();
     c.clip = place.clip.Intersect(filled);
     if (image->fill() > 0) Push(c);
+    if (c.rect.w > 0 && image->fill() < 1) {
+      // The end sits on the pixel it rounds to (OnPixels) until it passes half a pixel either
+      // side; cut off by the canvas or a list, it shows that pixel or later, never earlier.
+      const float end = std::round(c.rect.x + filled.w);
+      bars_.push_back(
+          {image, (end - 0.5f - c.rect.x) / c.rect.w, (end + 0.5f - c.rect.x) / c.rect.w});
+    }
   }
   if (const engine::Label* label = node.label(); label != nullptr && label->drawn()) {
     // A label on a panel parked off the canvas, or scrolled out of its list, would only be
@@ -153,6 +161,12 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     return;
   }
   for (const Node* child : node.children()) Visit(*child, place, look);
+}
+
+double DrawList::NextChangeAt() const {
+  double at = ChangeSource::kNever;
+  for (const Bar& bar : bars_) at = std::min(at, bar.image->FillLeavesAt(bar.low, bar.high));
+  return at;
 }
 
 // A thin bar at the list's right edge, as long as the frame's share of the content, that

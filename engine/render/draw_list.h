@@ -89,6 +89,8 @@ class DrawList {
   /// The tag of a scrolling list's indicator.
   static constexpr std::string_view kIndicatorTag = "scroll_indicator";
 
+  DrawList() { lines_.reserve(kLinesRoom); }
+
   /// The scene's background, then every visible object in tree order, parents first.
   void Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics, const Look& look = {});
 
@@ -102,6 +104,11 @@ class DrawList {
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
 
+  /// The earliest game time at which a bar of the last Build, going on at its speed, moves its
+  /// end by a whole pixel (ChangeSource's answer): what lets a front-end sleep through the frames
+  /// in which a bar only creeps by a fraction of one.
+  double NextChangeAt() const;
+
  private:
   struct Place;
   void Visit(const Node& node, const Place& parent, const Look& look);
@@ -110,7 +117,17 @@ class DrawList {
             bool bold, Align align, Rgba color, std::string_view tag);
   void Push(const DrawCommand& command);
 
+  // A bar drawn part filled, and the fills between which its end stays on the same pixel.
+  struct Bar {
+    const Image* image;
+    float low, high;
+  };
+
   std::vector<DrawCommand> commands_;
+  std::vector<Bar> bars_;
+  // More lines than any of the game's labels wraps to, so a readout that grows by a line costs
+  // no allocation in the middle of play.
+  static constexpr std::size_t kLinesRoom = 16;
   std::vector<std::string_view> lines_;
   Viewport viewport_;
   TextMetrics* metrics_ = nullptr;
@@ -122,6 +139,7 @@ class DrawList {
 /// of a command (colour, scale, text) exactly.
 class Damage {
  public:
+  Damage() { areas_.reserve(kMaxAreas + 1); }
   /// The part of `whole` to redraw for `list`, compared with the list of the previous call:
   /// empty when nothing changed, `whole` after Invalidate or when the lists differ in shape.
   Rect Update(const DrawList& list, const Rect& whole);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,10 @@ class Notice {
   /// The player tapped it: whatever it offers, then away.
   void Tap();
   bool Showing(double now) const { return !message_.empty() && now < until_; }
+  /// When it goes away by itself, on the clock Show was given; infinity when none is up.
+  double Until() const {
+    return message_.empty() ? std::numeric_limits<double>::infinity() : until_;
+  }
   /// Where it stands on the canvas.
   static Rect Box(const Viewport& viewport);
   void AddTo(DrawList& list, const Viewport& viewport, TextMetrics& metrics, double now) const;

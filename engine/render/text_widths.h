@@ -26,7 +26,8 @@ class TextWidths {
 
  private:
   static constexpr std::size_t kWays = 4;
-  static constexpr std::size_t kTextRoom = 32;
+  // A whole paragraph is measured before it is wrapped, and Russian takes two bytes a letter.
+  static constexpr std::size_t kTextRoom = 128;
   struct Entry {
     std::uint64_t hash = 0;
     std::uint64_t used = 0;  // 0: empty

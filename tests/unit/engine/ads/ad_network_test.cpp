@@ -206,6 +206,17 @@ TEST_F(AdNetworkTest, TheRecordKeepsTheLatestCalls) {
   EXPECT_EQ(ads.calls().back().time, AdNetwork::kCallLimit + 9);
   EXPECT_EQ(ads.calls().back().call, "pause false");
   EXPECT_FALSE(ads.paused());
+  // Oldest first across the place where the record wrapped round.
+  EXPECT_EQ(ads.calls().front().time, 10);
+  double last = -1;
+  std::size_t seen = 0;
+  for (const AdCall& c : ads.calls()) {
+    EXPECT_EQ(c.time, last + (seen == 0 ? 11 : 1));
+    EXPECT_EQ(c.call, static_cast<std::size_t>(c.time) % 2 == 0 ? "pause true" : "pause false");
+    last = c.time;
+    ++seen;
+  }
+  EXPECT_EQ(seen, AdNetwork::kCallLimit);
 }
 
 // The network inside the engine: a full-screen ad pauses the game as leaving the app would.
