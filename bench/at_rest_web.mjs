@@ -84,7 +84,8 @@ function instrument() {
   }
 }
 
-async function measure(name, url, { save = null, taps = false, game = true } = {}, server) {
+async function measure(name, url, { save = null, taps = false, game = true, shop = false } = {},
+                       server) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -110,6 +111,14 @@ async function measure(name, url, { save = null, taps = false, game = true } = {
                 performance.getEntriesByName("first-paint")[0];
       return { paint: p ? p.startTime : NaN, frame: window.__redraws.first };
     });
+    if (shop) {
+      // The shop slides in, then rests.
+      const [x, y] = (await page.evaluate(() => Module.ccall("outpost_locate", "string",
+                                                            ["string"], ["SHOP_BUTTON"])))
+        .split(",").map(Number);
+      await page.touchscreen.tap(x, y);
+      await page.waitForTimeout(2000);
+    }
     let tapAt = null;
     if (taps) {
       const at = game ? await page.evaluate(() => Module.ccall("outpost_locate", "string",
@@ -160,6 +169,7 @@ try {
   const save = readFileSync(saveFile, "utf8");
   await measure("web new game at rest", game, {}, server);
   await measure("web mid-game at rest", game, { save }, server);
+  await measure("web mid-game shop open", game, { save, shop: true }, server);
   await measure("web mid-game tapping 5/s", game, { save, taps: true }, server);
   await measure("web empty loop (floor)", empty, { game: false }, server);
   await measure("web empty loop tapping 5/s", empty, { game: false, taps: true }, server);

@@ -74,10 +74,19 @@ bool PlayInput::Move(std::int64_t pointer, float x, float y) {
   if (press->scroll != nullptr && !press->dragging &&
       std::abs(press->y - press->start_y) > kDragThreshold) {
     // Far enough to be a drag: the press lets go of its button, and the list follows from here.
+    // It takes at once the travel past the threshold, however far this one move went, so that
+    // the content stays under the finger; a list another finger holds already follows that one.
+    const bool held = HeldByAnother(*press);
     press->dragging = true;
     press->button = nullptr;
     press->on_button = false;
-    press->scroll->Scroller()->Grab();
+    engine::ScrollMotion& motion = *press->scroll->Scroller();
+    motion.Grab();
+    if (!held) {
+      const float travel = press->y - press->start_y;
+      motion.Drag(travel - std::copysign(kDragThreshold, travel));
+      session_.scene().Touch();
+    }
   } else if (press->dragging && NewestOn(*press)) {
     // With two fingers on one list, the later one moves it, so it does not go twice as fast.
     press->scroll->Scroller()->Drag(press->y - last_y);
@@ -145,15 +154,20 @@ bool PlayInput::NewestOn(const Press& press) const {
   return true;
 }
 
+bool PlayInput::HeldByAnother(const Press& press) const {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (&presses_[i] != &press && presses_[i].dragging && presses_[i].scroll == press.scroll) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void PlayInput::LetGo(Press& press) {
   if (!press.dragging) return;
   press.dragging = false;
   // Another finger may still hold the same list.
-  for (std::size_t i = 0; i < count_; ++i) {
-    if (&presses_[i] != &press && presses_[i].dragging && presses_[i].scroll == press.scroll) {
-      return;
-    }
-  }
+  if (HeldByAnother(press)) return;
   press.scroll->Scroller()->Release();
   session_.scene().Touch();
 }

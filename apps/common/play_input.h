@@ -76,6 +76,8 @@ class PlayInput {
   void LetGo(Press& press);
   /// No later press drags the list this one drags.
   bool NewestOn(const Press& press) const;
+  /// Some other press drags the list this one is on.
+  bool HeldByAnother(const Press& press) const;
   /// The newest press still on its button looks pressed.
   bool UpdateLook();
   bool Earns(const engine::Button& button) const;

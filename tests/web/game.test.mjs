@@ -238,15 +238,15 @@ const overlap = (a, b) =>
   Math.max(0, Math.min(a[1] + a[3], b[1] + b[3]) - Math.max(a[1], b[1]));
 
 // Every text at least 12 CSS px, inside its label's box and clear of every other text; every
-// object that takes taps at least 44 x 44. What an opaque shape drawn later lies over (a row
-// going under the navigation bar) is not seen.
-function checkScreen(list, where) {
+// object that takes taps at least 44 x 44 (without `sizes`, only the fit and the overlaps). What
+// an opaque shape drawn later lies over (a row going under the navigation bar) is not seen.
+function checkScreen(list, where, { sizes = true } = {}) {
   const seen = list.filter((c, i) => !list.slice(i + 1).some((d) =>
     d.kind === "shape" && d.alpha === 255 && overlap(c.rect, d.rect) > 0 && !within(d.rect, c.rect, 0)));
   const texts = seen.filter((c) => c.kind === "text" && within(c.rect, c.clip));
   assert.ok(texts.length > 10, `${where}: texts on screen`);
   for (const t of texts) {
-    assert.ok(t.px >= 12 - 1e-3, `${where}: "${t.text}" (${t.tag}) is ${t.px.toFixed(1)} px`);
+    if (sizes) assert.ok(t.px >= 12 - 1e-3, `${where}: "${t.text}" (${t.tag}) is ${t.px.toFixed(1)} px`);
     assert.ok(within(t.rect, t.box), `${where}: "${t.text}" (${t.tag}) is cut: ${t.rect} in ${t.box}`);
   }
   for (let i = 0; i < texts.length; i++) {
@@ -255,34 +255,63 @@ function checkScreen(list, where) {
                 `${where}: "${texts[i].text}" overlaps "${texts[j].text}"`);
     }
   }
-  for (const c of seen.filter((d) => d.interactive)) {
+  for (const c of seen.filter((d) => sizes && d.interactive)) {
     assert.ok(c.rect[2] >= 44 - 1e-3 && c.rect[3] >= 44 - 1e-3,
               `${where}: ${c.tag} takes taps at ${c.rect[2].toFixed(1)} x ${c.rect[3].toFixed(1)} px`);
   }
 }
 
+// A draw command of `tag` (an object's own shape) and whether it is on screen whole, inside its
+// list's frame.
+const rectOf = (list, tag) => list.find((c) => c.tag === tag && c.kind === "shape")?.rect;
+const shownWhole = (list, tag) =>
+  list.some((c) => c.tag === tag && c.kind === "shape" && within(c.rect, c.clip, 0));
+
+// The wheel over a scrolling list: a long turn takes it to an end at once.
+async function wheel(page, listName, dy) {
+  const [x, y] = await locate(page, listName);
+  await page.mouse.move(x, y);
+  await page.mouse.wheel(0, dy);
+  await frames(page);
+}
+
+// A saved game put in place before the page first loads.
+const withSave = (context, save) => context.addInitScript((text) => {
+  if (!localStorage.getItem("outpost.save")) localStorage.setItem("outpost.save", text);
+}, save);
+
 for (const size of [{ width: 390, height: 844 }, { width: 360, height: 640 }]) {
   for (const locale of ["en-US", "ru-RU"]) {
-    test(`the shop on ${size.width}x${size.height} in ${locale}: sizes a thumb can use, every text in its box`,
+    test(`home, shop and trophies on ${size.width}x${size.height} in ${locale}: sizes a thumb can use, every text in its box`,
          async () => {
       const context = await browser.newContext({ ...phone, viewport: size, locale });
-      await context.addInitScript(() => {
-        if (!localStorage.getItem("outpost.save")) {
-          localStorage.setItem("outpost.save",
-                               "outpost-save 1\nCASH f 123456.0\nRP f 25000.0\nCRYOCHAMBER_LOCKED i 1\n");
-        }
-      });
+      await withSave(context, "outpost-save 1\nCASH f 123456.0\nRP f 25000.0\nCRYOCHAMBER_LOCKED i 1\n");
       const { page, errors } = await open(context);
+      const tag = `${size.width}x${size.height}-${locale}`;
+      await frames(page);
+      checkScreen(await drawList(page), `${tag} home`);
+      await page.screenshot({ path: join(shots, `home-${tag}.png`) });
       await tap(page, "SHOP_BUTTON");
       await page.waitForTimeout(600);
       await frames(page);
-      const tag = `${size.width}x${size.height}-${locale}`;
       checkScreen(await drawList(page), `${tag} upgrades`);
       await page.screenshot({ path: join(shots, `shop-upgrades-${tag}.png`) });
+      await wheel(page, "UPGRADES_LIST", 10000);
+      checkScreen(await drawList(page), `${tag} upgrades at the end`);
+      await wheel(page, "UPGRADES_LIST", -10000);
       await tap(page, "RESEARCH_TAB");
       await frames(page);
       checkScreen(await drawList(page), `${tag} research`);
       await page.screenshot({ path: join(shots, `shop-research-${tag}.png`) });
+      await wheel(page, "RESEARCH_LIST", 10000);
+      checkScreen(await drawList(page), `${tag} research at the end`);
+      await tap(page, "TROPHY_BUTTON");
+      await page.waitForTimeout(600);
+      await frames(page);
+      checkScreen(await drawList(page), `${tag} trophies`);
+      await page.screenshot({ path: join(shots, `trophies-${tag}.png`) });
+      await tap(page, "SHOP_BUTTON");
+      await page.waitForTimeout(600);
       // A tap on a row buys that row.
       await tap(page, "UPGRADES_TAB");
       await frames(page);
@@ -294,6 +323,116 @@ for (const size of [{ width: 390, height: 844 }, { width: 360, height: 640 }]) {
     });
   }
 }
+
+// Early in a game few rows can be bought, late many are, some unlocked and some researches done.
+const stages = {
+  early: "outpost-save 1\nCASH f 1200.0\nRP f 40.0\n",
+  late: "outpost-save 1\nCASH f 450000000.0\nRP f 2000000.0\nSECURITY_GUARD_LVL i 10\n" +
+        "PISTOL_LVL i 4\nFIGHTER_PLANE_LOCKED i 1\nBANK_LOCKED i 1\nCRYOCHAMBER_LOCKED i 1\n" +
+        "RADAR_LOCKED i 1\nISS_LOCKED i 1\nNEW_ELEMENT_LOCKED i 2\n",
+};
+
+for (const [stage, save] of Object.entries(stages)) {
+  for (const locale of ["en-US", "ru-RU"]) {
+    test(`the shop ${stage} in a game in ${locale}: each list at its top and at its end`, async () => {
+      const context = await browser.newContext({ ...phone, locale });
+      await withSave(context, save);
+      const { page, errors } = await open(context);
+      await tap(page, "SHOP_BUTTON");
+      await page.waitForTimeout(600);
+      await frames(page);
+      const late = stage === "late";
+      // Each end: the list's first or last row on screen whole, and what can be bought now lit.
+      const ends = [
+        ["UPGRADES_LIST", "top", "SECURITY_GUARD_BUTTON", { TOOL_KIT_HINT: true, COMPUTER_HINT: late }],
+        ["UPGRADES_LIST", "end", "PORTAL_GUN_BUTTON", { PORTAL_GUN_HINT: late, ROVER_HINT: late }],
+        ["RESEARCH_LIST", "top", "FINANCIAL_MANAGER_BUTTON", { CRYOCHAMBER_DONE: late }],
+        ["RESEARCH_LIST", "end", "TELEPORT_BUTTON", { ISS_HINT: late, NEW_ELEMENT_DONE: late,
+                                                       TELEPORT_HINT: false }],
+      ];
+      for (const [listName, end, row, lit] of ends) {
+        if (listName === "RESEARCH_LIST" && end === "top") {
+          await tap(page, "RESEARCH_TAB");
+          await frames(page);
+        }
+        if (end === "end") await wheel(page, listName, 10000);
+        const where = `${stage} ${locale} ${listName} at its ${end}`;
+        const list = await drawList(page);
+        checkScreen(list, where);
+        assert.ok(shownWhole(list, row), `${where}: ${row} is on screen whole`);
+        for (const [name, on] of Object.entries(lit)) {
+          assert.equal(list.some((c) => c.tag === name), on, `${where}: ${name} ${on ? "shown" : "not shown"}`);
+        }
+        await page.screenshot({ path: join(shots, `shop-${stage}-${listName.toLowerCase()}-${end}-${locale}.png`) });
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+}
+
+// A finger on the touch screen, through the browser's own touch input: down at (x, y0), moved to
+// y1 a frame at a time, held there while `held` runs, then lifted.
+async function drag(page, x, y0, y1, held, steps = 10) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, y) => cdp.send("Input.dispatchTouchEvent",
+                                      { type, touchPoints: y === undefined ? [] : [{ x, y }] });
+  await touch("touchStart", y0);
+  for (let i = 1; i <= steps; i++) {
+    await touch("touchMove", y0 + ((y1 - y0) * i) / steps);
+    await frames(page);
+  }
+  await frames(page);
+  await held();
+  // Held still until the finger's speed has died away, so the lift does not fling the list.
+  await page.waitForTimeout(500);
+  await touch("touchEnd");
+  await cdp.detach();
+}
+
+test("the shop follows a finger: a drag that starts on a row buys nothing, a tap after it buys the row now there",
+     async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  await withSave(context, "outpost-save 1\nCASH f 5000000.0\nRP f 100.0\n");
+  const { page, errors } = await open(context);
+  await tap(page, "SHOP_BUTTON");
+  await page.waitForTimeout(600);
+  await frames(page);
+  const rows = ["SECURITY_GUARD", "TOOL_KIT", "PISTOL", "COMPUTER", "CONTAINMENT_CHAMBER", "DRONE",
+                "OBSERVATORY", "TANK", "LASER_RIFLE", "HELICOPTER"];
+  const state = async () => ({
+    cash: await text(page, "CASH_TEXT"), rp: await text(page, "RP_TEXT"),
+    levels: await Promise.all(rows.map((r) => text(page, `${r}_LVL_TEXT`))),
+  });
+  const before = await state();
+  let list = await drawList(page);
+  // The first row below the fold, which the drag brings up.
+  const below = rows.find((r) => !shownWhole(list, `${r}_BUTTON`));
+  assert.ok(rows.indexOf(below) > 0, "some row starts below the fold");
+  // The finger goes down on the row above it, which can be bought, and pushes the list up.
+  const on = `${rows[rows.indexOf(below) - 1]}_BUTTON`;
+  const start = rectOf(list, on);
+  const x = start[0] + start[2] / 2;
+  const y = start[1] + start[3] / 2;
+  await drag(page, x, y, y - 300, async () => {
+    const moved = start[1] - rectOf(await drawList(page), on)[1];
+    assert.ok(Math.abs(moved - 300) < 8, `the list moved ${moved.toFixed(1)} px under a 300 px drag`);
+  });
+  await page.waitForTimeout(300);
+  await frames(page);
+  assert.deepEqual(await state(), before, "the drag bought nothing");
+  list = await drawList(page);
+  assert.ok(shownWhole(list, `${below}_BUTTON`), `${below} came into view`);
+  const r = rectOf(list, `${below}_BUTTON`);
+  await page.touchscreen.tap(r[0] + r[2] / 2, r[1] + r[3] / 2);
+  await page.waitForFunction((n) => Module.ccall("outpost_text", "string", ["string"],
+                                                 [`${n}_LVL_TEXT`]) === "LVL: 1", below);
+  const after = await state();
+  assert.deepEqual(after.levels.filter((_, i) => rows[i] !== below),
+                   before.levels.filter((_, i) => rows[i] !== below), "only that row was bought");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 // The store's sheet is up once its Buy or OK control is drawn.
 const sheetUp = (page) => page.waitForFunction(() => Module.ccall(
@@ -381,6 +520,26 @@ test("a phone held sideways shows the whole column and asks to be turned, in its
     const [x] = await locate(page, "TAP_BUTTON");
     assert.ok(Math.abs(x - 422) < 2, `the tap button at ${x}`);
     await page.screenshot({ path: join(shots, `sideways-${locale}.png`) });
+    // The shop in the column: every text in its box, none over another, each list at both ends,
+    // and the hint beside it as readable as on an upright phone.
+    await tap(page, "SHOP_BUTTON");
+    await page.waitForTimeout(600);
+    for (const listName of ["UPGRADES_LIST", "RESEARCH_LIST"]) {
+      if (listName === "RESEARCH_LIST") await tap(page, "RESEARCH_TAB");
+      for (const dy of [0, 10000]) {
+        if (dy) await wheel(page, listName, dy);
+        await frames(page);
+        const list = await drawList(page);
+        const where = `sideways ${locale} ${listName}${dy ? " at its end" : ""}`;
+        checkScreen(list, where, { sizes: false });
+        const hintText = list.filter((c) => c.tag === "turn_hint" && c.kind === "text");
+        assert.ok(hintText.length > 0, `${where}: the hint is shown`);
+        for (const t of hintText) {
+          assert.ok(t.px >= 12 - 1e-3 && within(t.rect, t.box), `${where}: the hint's "${t.text}" at ${t.px} px`);
+        }
+      }
+    }
+    await page.screenshot({ path: join(shots, `sideways-shop-${locale}.png`) });
     // Held upright again, the hint goes.
     await page.setViewportSize({ width: 390, height: 844 });
     await page.waitForFunction(() => Module.ccall("outpost_drawn", "number", ["string"],

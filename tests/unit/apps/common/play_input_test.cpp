@@ -357,7 +357,7 @@ TEST_F(ScrollInputTest, ATapStillTapsAndADragScrollsWithoutTapping) {
   input_->Down(1, X(360), Y(700), 1);
   Drag(1, 700, 400);
   EXPECT_EQ(input_->look().pressed, nullptr);
-  EXPECT_NEAR(Offset(), 300 - 15, 0.01) << "all but the threshold's first steps";
+  EXPECT_NEAR(Offset(), 300 - app::PlayInput::kDragThreshold, 0.01) << "all but the threshold";
   input_->Up(1, X(360), Y(400), 1);
   EXPECT_EQ(Cash(), cash);
 
@@ -379,6 +379,22 @@ TEST_F(ScrollInputTest, ATapStillTapsAndADragScrollsWithoutTapping) {
   EXPECT_EQ(Cash(), cash += click);
 }
 
+// However coarse the moves a screen reports, once the finger drags the content stays under it:
+// the list has come all of the way but the threshold, from the first move on.
+TEST_F(ScrollInputTest, TheContentStaysUnderAFingerThatJumps) {
+  constexpr float kThreshold = app::PlayInput::kDragThreshold;
+  const float cash = Cash();
+  input_->Down(1, X(360), Y(700), 1);
+  input_->Move(1, X(360), Y(500));
+  EXPECT_NEAR(Offset(), 200 - kThreshold, 0.01);
+  input_->Move(1, X(360), Y(450));
+  EXPECT_NEAR(Offset(), 250 - kThreshold, 0.01);
+  input_->Move(1, X(360), Y(700 - kThreshold));
+  EXPECT_NEAR(Offset(), 0, 0.01) << "back at the top";
+  input_->Up(1, X(360), Y(700 - kThreshold), 1);
+  EXPECT_EQ(Cash(), cash);
+}
+
 TEST_F(ScrollInputTest, TwoFingersOnOneListMoveItAsOne) {
   input_->Down(1, X(200), Y(800), 1);
   input_->Down(2, X(500), Y(800), 1);
@@ -387,7 +403,7 @@ TEST_F(ScrollInputTest, TwoFingersOnOneListMoveItAsOne) {
     input_->Move(2, X(500), Y(y));
     session_->engine().Frame(1.0 / 60);
   }
-  EXPECT_NEAR(Offset(), 300 - 15, 0.01) << "as far as one finger went";
+  EXPECT_NEAR(Offset(), 300 - app::PlayInput::kDragThreshold, 0.01) << "as far as one finger went";
   // The first finger lifts; the second still holds it.
   input_->Up(1, X(200), Y(500), 1);
   EXPECT_TRUE(list_->scroll()->motion.dragging());
