@@ -282,25 +282,6 @@ void Scene::StepScrolls(double dt) {
   }
 }
 
-namespace {
-
-// Quadratic curves; ease-in-out is smoothstep (3t² − 2t³), symmetric about the middle.
-double Ease(Easing easing, double t) {
-  switch (easing) {
-    case Easing::kLinear:
-      return t;
-    case Easing::kEaseIn:
-      return t * t;
-    case Easing::kEaseOut:
-      return t * (2 - t);
-    case Easing::kEaseInOut:
-      return t * t * (3 - 2 * t);
-  }
-  return t;
-}
-
-}  // namespace
-
 float Evaluate(const Track& track, double elapsed) {
   const auto& keys = track.keys;
   if (keys.empty()) return 0;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/easing.h"
+#include "engine/effects/definition.h"
 #include "engine/scroll.h"
 #include "platform/change_source.h"
 #include "platform/component.h"
@@ -22,7 +24,6 @@ class Scene;
 class Node;
 
 enum class Property { kX, kY, kScale, kAlpha };
-enum class Easing { kLinear, kEaseIn, kEaseOut, kEaseInOut };
 
 struct Keyframe {
   float time;
@@ -266,6 +267,8 @@ class Scene {
   /// The height the layout is written for, and the tallest the canvas may grow to fit a screen.
   float layout_height = 1280, max_height = 1280;
   Rgba background{20, 24, 38, 255};
+  /// The effects the game can play, by name, as the file wrote them.
+  std::vector<effects::Definition> effects;
 
  private:
   struct Driver {

@@ -8,6 +8,7 @@
 
 #include "engine/loader/actions.h"
 #include "engine/loader/components.h"
+#include "engine/loader/effects.h"
 #include "engine/loader/location.h"
 #include "engine/loader/objects.h"
 #include "engine/loader/parts.h"
@@ -33,7 +34,9 @@ class Loader {
         parts_(reports_, file_, asset_dir),
         templates_(values_, substitution_),
         actions_(values_, *scene_, registry, products),
-        objects_(values_, *scene_, asset_dir, {templates_, parts_, actions_, component_lists_}),
+        objects_(values_, *scene_, asset_dir,
+                 {templates_, parts_, actions_, component_lists_, effect_lists_}),
+        effects_(values_, *scene_, asset_dir),
         binder_(values_, *scene_, registry) {}
 
   LoadResult Load(std::string_view text) {
@@ -42,7 +45,7 @@ class Loader {
     root_ = std::move(*root);
     const View top{&root_, loader::Loc{file_}, nullptr};
     if (!values_.ExpectObject(top)) return Finish();
-    values_.CheckKeys(top, {"canvas", "templates", "objects", "components"});
+    values_.CheckKeys(top, {"canvas", "templates", "objects", "components", "effects"});
     if (auto canvas = values_.Member(top, "canvas")) objects_.LoadCanvas(*canvas);
     parts_.Enter(file_);
     if (auto templates = values_.Member(top, "templates")) templates_.Load(*templates);
@@ -53,6 +56,8 @@ class Loader {
     }
     if (auto components = values_.Member(top, "components"))
       component_lists_.push_back(*components);
+    if (auto effects = values_.Member(top, "effects")) effect_lists_.push_back(*effects);
+    for (const View& effects : effect_lists_) effects_.Load(effects);
     actions_.Resolve();
     binder_.Bind(component_lists_, top);
     return Finish();
@@ -78,6 +83,7 @@ class Loader {
   std::unique_ptr<Scene> scene_;
   json::Json root_;
   std::vector<View> component_lists_;
+  std::vector<View> effect_lists_;
   loader::Reports reports_;
   loader::Substitution substitution_;
   loader::Values values_;
@@ -85,6 +91,7 @@ class Loader {
   loader::Templates templates_;
   loader::Actions actions_;
   loader::ObjectLoader objects_;
+  loader::EffectLoader effects_;
   loader::ComponentBinder binder_;
 };
 

@@ -76,7 +76,9 @@ void AddTurnHint(engine::render::DrawList& list, app::Session& session,
 void ComposeGame(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,
                  const engine::render::Look& look, engine::render::AdLayer& ad_layer) {
-  list.Build(session.scene(), viewport, metrics, look);
+  engine::render::Look drawn = look;
+  drawn.objects = session.effects().Update(session.engine().time());
+  list.Build(session.scene(), viewport, metrics, drawn);
   const engine::AdOverlay ad = session.engine().ads().overlay();
   ad_layer.AddTo(list, viewport, metrics, ad);
   const engine::TestStore& store = session.engine().purchases();
@@ -85,6 +87,21 @@ void ComposeGame(engine::render::DrawList& list, app::Session& session,
       list, viewport, metrics, store.sheet(), store.config(),
       engine::StoreLanguage(session.components().language.LANGUAGE),
       engine::render::AdLayer::TopBand(ad));
+}
+
+void ComposeEffects(engine::render::DrawList& list, app::Session& session,
+                    const engine::render::Viewport& viewport,
+                    engine::render::TextMetrics& metrics) {
+  engine::Engine& engine = session.engine();
+  if (engine::render::AdLayer::Covers(engine.ads().overlay()) ||
+      engine::render::PurchaseLayer::Covers(engine.purchases().sheet())) {
+    return;
+  }
+  session.effects().AddTo(list, viewport, metrics, engine.time());
+}
+
+bool EffectsMoving(app::Session& session) {
+  return !session.engine().paused() && session.effects().Active(session.engine().time());
 }
 
 double FramesToNextChange(app::Session& session, const engine::render::DrawList& list,

@@ -31,9 +31,20 @@ void AddTurnHint(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, float target_width, float target_height,
                  float css_px, engine::render::TextMetrics& metrics);
 
+/// The scene as the effects playing draw it, then the ad network's screens and the store's
+/// sheet.
 void ComposeGame(engine::render::DrawList& list, app::Session& session,
                  const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics,
                  const engine::render::Look& look, engine::render::AdLayer& ad_layer);
+
+/// The effects' own particles and texts, on top of everything the front-end has added; none
+/// while an ad or the store's sheet has the screen.
+void ComposeEffects(engine::render::DrawList& list, app::Session& session,
+                    const engine::render::Viewport& viewport, engine::render::TextMetrics& metrics);
+
+/// Effects are moving: the picture changes from frame to frame until this is false (once more
+/// after that, to clear them away). Never while the game is paused, as its clock stands still.
+bool EffectsMoving(app::Session& session);
 
 /// How many frames of `frame_time` game seconds each from now the first one is that may change
 /// the picture `list` was last built into, with no input: 1 for the next frame, more while only

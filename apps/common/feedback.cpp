@@ -1,7 +1,11 @@
 #include "apps/common/feedback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "apps/common/compose.h"
+#include "engine/render/draw_list.h"
 
 namespace outpost::app {
 
@@ -49,8 +53,13 @@ bool RoseBeyond(float before, float after, float income) {
 
 }  // namespace
 
-Feedback::Feedback(engine::Engine& engine, GameComponents& game, engine::audio::AudioService& audio)
-    : engine_(engine), game_(game), audio_(audio) {
+Feedback::Feedback(engine::Engine& engine, GameComponents& game, engine::audio::AudioService& audio,
+                   engine::effects::Effects& effects, char decimal_separator)
+    : engine_(engine),
+      game_(game),
+      audio_(audio),
+      effects_(effects),
+      decimal_separator_(decimal_separator) {
   auto watch = [this](UiObject* object) {
     if (object == nullptr) return;
     const auto* node = static_cast<const engine::Node*>(object);
@@ -58,6 +67,77 @@ Feedback::Feedback(engine::Engine& engine, GameComponents& game, engine::audio::
   };
   for (UiObject* offer : game_.event.OFFERS) watch(offer);
   watch(game_.clicker.ADS_PANEL);
+  const Clicker& c = game_.clicker;
+  cash_ = Showing(c.CASH_TEXT);
+  rp_ = Showing(c.RP_TEXT);
+  cash_sec_ = Showing(c.CASH_SEC_TEXT);
+  rp_sec_ = Showing(c.RP_SEC_TEXT);
+}
+
+const engine::Node* Feedback::Showing(const TextLabel* label) const {
+  if (label == nullptr) return nullptr;
+  for (const engine::Node* node : engine_.scene().named()) {
+    if (node->label() == label) return node;
+  }
+  return nullptr;
+}
+
+void Feedback::Effect(std::string_view name, const engine::effects::Request& request) {
+  effects_.Play(name, request, engine_.time());
+}
+
+void Feedback::Earned(engine::Node& button, float x, float y) {
+  const engine::render::Rect r = engine::render::CanvasRect(button);
+  Effect(kSquash, {.x = r.x + r.w / 2, .y = r.y + r.h / 2, .on = &button});
+  Effect(kTapBurst, {.x = x, .y = y});
+  // What the tap earned, read after it, as the cash label shows it.
+  const std::string amount = TapAmountText(game_.clicker.CASH_CLICK, decimal_separator_);
+  if (amount.empty()) return;
+  // It rises from the finger but never over the balances.
+  float ceiling = 0;
+  for (const engine::Node* readout : {cash_, rp_, cash_sec_, rp_sec_}) {
+    if (readout == nullptr) continue;
+    const engine::render::Rect b = engine::render::CanvasRect(*readout);
+    ceiling = std::max(ceiling, b.y + b.h);
+  }
+  Effect(kTapAmount, {.x = x, .y = y, .text = amount, .ceiling = ceiling});
+}
+
+void Feedback::Spent(engine::Node& button, const Purse& before, const Purse& now) {
+  const auto flash = [this](const engine::Node* node) {
+    if (node == nullptr) return;
+    const engine::render::Rect r = engine::render::CanvasRect(*node);
+    Effect(kFlash, {.x = r.x + r.w / 2, .y = r.y + r.h / 2, .on = node});
+  };
+  flash(&button);
+  if (now.cash < before.cash) flash(cash_);
+  if (now.rp < before.rp) flash(rp_);
+}
+
+void Feedback::Rewarded(float x, float y, const Purse& before, const Purse& now) {
+  Effect(kCelebration, {.x = x, .y = y});
+  // The first of what rose, as the amount flies to its readout.
+  float amount = 0;
+  const engine::Node* to = nullptr;
+  if (now.cash > before.cash) {
+    amount = now.cash - before.cash;
+    to = cash_;
+  } else if (now.rp > before.rp) {
+    amount = now.rp - before.rp;
+    to = rp_;
+  } else if (now.cash_sec > before.cash_sec) {
+    amount = now.cash_sec - before.cash_sec;
+    to = cash_sec_;
+  } else if (now.rp_sec > before.rp_sec) {
+    amount = now.rp_sec - before.rp_sec;
+    to = rp_sec_;
+  }
+  if (to == nullptr) return;
+  const std::string text = TapAmountText(amount, decimal_separator_);
+  if (text.empty()) return;
+  const engine::render::Rect r = engine::render::CanvasRect(*to);
+  Effect(kRewardFlight,
+         {.x = x, .y = y, .to_x = r.x + r.w / 2, .to_y = r.y + r.h / 2, .text = text});
 }
 
 void Feedback::Prime() {
@@ -120,16 +200,22 @@ void Feedback::AfterTap(engine::Node& button) {
   const engine::Button& b = *button.button();
   const Purse now = Read();
   last_ = now;
+  const engine::render::Rect r = engine::render::CanvasRect(button);
+  const std::array<float, 2> at = tap_at_.value_or(std::array{r.x + r.w / 2, r.y + r.h / 2});
+  tap_at_.reset();
   if (Runs(b, kEarningOperation)) {
     Play(Sound::kTap);
+    Earned(button, at[0], at[1]);
     return;
   }
   if (!Asks(b, kEarningOperation)) return;
   if (now.cash < before_.cash || now.rp < before_.rp) {
     Play(Sound::kPurchase);
+    Spent(button, before_, now);
   } else if (now.cash > before_.cash || now.rp > before_.rp || now.cash_sec > before_.cash_sec ||
              now.rp_sec > before_.rp_sec) {
     Play(Sound::kReward);
+    Rewarded(at[0], at[1], before_, now);
   } else if (Fingerprint() == fingerprint_) {
     Play(Sound::kNo);
   }
@@ -150,6 +236,8 @@ bool Feedback::OfferArrived() {
 }
 
 void Feedback::AfterFrame() {
+  // A point given for a tap that no button took.
+  tap_at_.reset();
   // What start-up loaded from the save was not given by anyone.
   if (!primed_) {
     Prime();
@@ -162,6 +250,9 @@ void Feedback::AfterFrame() {
              RoseBeyond(last_.rp, now.rp, last_.rp_sec) || now.cash_sec > last_.cash_sec ||
              now.rp_sec > last_.rp_sec) {
     Play(Sound::kReward);
+    // Given by no tap (a video's pay): it lands in the middle of the screen.
+    const engine::Scene& scene = engine_.scene();
+    Rewarded(scene.canvas_width / 2, scene.canvas_height / 2, last_, now);
   }
   if (OfferArrived()) Play(Sound::kOffer);
   last_ = now;

@@ -12,12 +12,7 @@ using engine::render::AdLayer;
 using engine::render::HitTest;
 
 PlayInput::PlayInput(Session& session, engine::render::Notice* notice)
-    : session_(session), notice_(notice) {
-  if (const engine::ComponentEntry* clicker =
-          session.registry().Find(session.components().clicker)) {
-    earning_ = clicker->Operation(kEarningOperation);
-  }
-}
+    : session_(session), notice_(notice) {}
 
 bool PlayInput::Down(std::int64_t pointer, float x, float y, double now) {
   const float cx = viewport_.ToCanvasX(x);
@@ -177,15 +172,9 @@ bool PlayInput::Tap(engine::Node& button, double now) {
   return Tap(button, r.x + r.w / 2, r.y + r.h / 2, now);
 }
 
-bool PlayInput::Tap(engine::Node& button, float canvas_x, float canvas_y, double now) {
-  if (!session_.engine().Tap(button)) return false;
-  if (button.button() != nullptr && Earns(*button.button())) {
-    // What the tap earned, read after it, as the cash label shows it.
-    const std::string amount = TapAmountText(session_.components().clicker.CASH_CLICK,
-                                             session_.device().DecimalSeparator());
-    if (!amount.empty()) floating_.Add(amount, canvas_x, canvas_y, now);
-  }
-  return true;
+bool PlayInput::Tap(engine::Node& button, float canvas_x, float canvas_y, double) {
+  session_.feedback().TapAt(canvas_x, canvas_y);
+  return session_.engine().Tap(button);
 }
 
 PlayInput::Press* PlayInput::Find(std::int64_t pointer) {
@@ -212,16 +201,6 @@ bool PlayInput::UpdateLook() {
   const bool changed = pressed != look_.pressed;
   look_.pressed = pressed;
   return changed;
-}
-
-bool PlayInput::Earns(const engine::Button& button) const {
-  if (earning_ == nullptr) return false;
-  for (const engine::Action& action : button.actions) {
-    if (action.kind == engine::Action::Kind::kOperation && action.operation == earning_) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace outpost::app

@@ -1,10 +1,11 @@
 // What presses and releases on the game's picture do, the same for the window, the screenshots
 // and the web: the store's sheet and a full-screen ad take every touch but their own controls, a
 // touch on the notice puts it away, a button looks pressed while a finger holds it and taps when
-// the finger lifts on it (sliding off takes the press back, as on a phone), and a tap that earns
-// the tap's cash sends its "+amount" rising from the finger. On a scrolling list a finger that
-// moves more than a little drags the list instead (and the press is no tap), a touch on a list
-// that is still gliding only stops it, and the wheel scrolls the list under the pointer.
+// the finger lifts on it (sliding off takes the press back, as on a phone), and a tap lands where
+// the finger is, so that its effects (the "+amount" an earning tap sends rising) start there. On a
+// scrolling list a finger that moves more than a little drags the list instead (and the press is no
+// tap), a touch on a list that is still gliding only stops it, and the wheel scrolls the list under
+// the pointer.
 #pragma once
 
 #include <array>
@@ -21,8 +22,6 @@ class PlayInput {
  public:
   /// Fingers (and the mouse) held down at once; a press beyond them is ignored.
   static constexpr std::size_t kMostPointers = 10;
-  /// The operation whose buttons earn the tap's cash: their taps show it rising.
-  static constexpr std::string_view kEarningOperation = "CLICK";
   /// How far (canvas units, up or down) a finger on a scrolling list moves before it drags the
   /// list rather than taps.
   static constexpr float kDragThreshold = 10;
@@ -46,15 +45,14 @@ class PlayInput {
   /// (positive shows what is below).
   bool Wheel(float x, float y, float canvas_dy);
 
-  /// A tap that has reached `button` (a release on it, or a script's tap): its actions run, and
-  /// an earning one shows its amount rising from the canvas point (x, y), by default the
-  /// button's centre. False when the button ignored it.
+  /// A tap that has reached `button` (a release on it, or a script's tap) at the canvas point
+  /// (x, y), by default the button's centre: its actions run, and its effects start there.
+  /// False when the button ignored it.
   bool Tap(engine::Node& button, double now);
   bool Tap(engine::Node& button, float canvas_x, float canvas_y, double now);
 
   /// The look to draw the scene with: the button under the newest press, if it is still on it.
   const engine::render::Look& look() const { return look_; }
-  const engine::render::FloatingTexts& floating() const { return floating_; }
 
  private:
   // Kept from the moment a pointer goes down, so that a drag can later be told from a tap by
@@ -80,17 +78,14 @@ class PlayInput {
   bool HeldByAnother(const Press& press) const;
   /// The newest press still on its button looks pressed.
   bool UpdateLook();
-  bool Earns(const engine::Button& button) const;
 
   Session& session_;
   engine::render::Notice* notice_;
-  const OperationInfo* earning_ = nullptr;
   engine::render::Viewport viewport_;
   // Oldest first, so the newest is the last.
   std::array<Press, kMostPointers> presses_{};
   std::size_t count_ = 0;
   engine::render::Look look_;
-  engine::render::FloatingTexts floating_;
 };
 
 }  // namespace outpost::app

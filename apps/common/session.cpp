@@ -1,6 +1,8 @@
 #include "apps/common/session.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "game/hints/fixed_amounts.h"
 #include "game/save/keys.h"
@@ -44,6 +46,18 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
     engine::CheckPurchaseBindings(purchases.config, purchases_file.string(), session->registry_,
                                   *loaded.scene, purchases.problems);
   }
+  if (loaded.ok()) {
+    // The game plays these by name; a scene without one would play nothing there.
+    for (std::string_view name : Feedback::kEffects) {
+      const auto& defined = loaded.scene->effects;
+      if (std::none_of(defined.begin(), defined.end(),
+                       [name](const auto& d) { return d.name == name; })) {
+        loaded.problems.push_back(
+            {options.scene.string(), "/effects",
+             "the scene has no effect " + std::string(name) + ", which the game plays"});
+      }
+    }
+  }
   if (!loaded.ok() || !ads.ok() || !purchases.ok()) {
     if (problems != nullptr) {
       *problems = std::move(loaded.problems);
@@ -76,10 +90,13 @@ std::unique_ptr<Session> Session::Create(const SessionOptions& options, engine::
                     [&device](const std::string& line) { device.DebugLog(line); });
   session->engine_ = std::make_unique<engine::Engine>(*session->scene_, session->registry_, store,
                                                       session->device_, engine_options);
+  session->effects_ = std::make_unique<engine::effects::Effects>(session->scene_->effects);
   session->feedback_ =
-      std::make_unique<Feedback>(*session->engine_, *session->components_, session->audio_);
+      std::make_unique<Feedback>(*session->engine_, *session->components_, session->audio_,
+                                 *session->effects_, session->device_.DecimalSeparator());
   session->engine_->SetWatcher(session->feedback_.get());
   session->engine_->AddChangeSource(session->components_->countdown);
+  session->engine_->AddChangeSource(*session->effects_);
   return session;
 }
 

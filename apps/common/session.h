@@ -11,6 +11,7 @@
 #include "engine/ads/ad_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/device.h"
+#include "engine/effects/effects.h"
 #include "engine/engine.h"
 #include "engine/purchases/purchase_settings.h"
 #include "engine/registry.h"
@@ -61,6 +62,9 @@ class Session {
   GameComponents& components() { return *components_; }
   /// The game's sounds; a front-end that plays them gives it a sink.
   engine::audio::AudioService& audio() { return audio_; }
+  /// The effects playing over the game, on its clock.
+  engine::effects::Effects& effects() { return *effects_; }
+  Feedback& feedback() { return *feedback_; }
 
  private:
   Session(engine::LocaleInfo locale, engine::StagedStore& store)
@@ -73,6 +77,7 @@ class Session {
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::Engine> engine_;
   engine::audio::AudioService audio_;
+  std::unique_ptr<engine::effects::Effects> effects_;
   std::unique_ptr<Feedback> feedback_;
 };
 

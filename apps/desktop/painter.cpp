@@ -147,8 +147,20 @@ void Painter::Text(const DrawCommand& c, const Rect& rect) {
   }
   if (t->texture == nullptr) return;
   // From a whole pixel, so glyphs at rest stay as crisp as the font made them.
-  Copy(*t, c,
-       {rect.x, rect.y, static_cast<float>(t->w) * c.scale, static_cast<float>(t->h) * c.scale});
+  const SDL_FRect where{rect.x, rect.y, static_cast<float>(t->w) * c.scale,
+                        static_cast<float>(t->h) * c.scale};
+  if (c.outline.a > 0) {
+    // The same letters in the outline's colour, a little out all round, under the text.
+    DrawCommand ring = c;
+    ring.color = c.outline;
+    const float d = std::max(1.0f, std::round(static_cast<float>(c.font_px) * c.scale / 16));
+    constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+    for (const auto& [dx, dy] : kAround) {
+      Copy(*t, ring, {where.x + dx * d, where.y + dy * d, where.w, where.h});
+    }
+  }
+  Copy(*t, c, where);
 }
 
 void Painter::Copy(const Texture& t, const DrawCommand& c, SDL_FRect where) {

@@ -79,7 +79,7 @@ class ShotWriter {
     const auto viewport = app::GameViewport(session, static_cast<float>(surface_->w),
                                             static_cast<float>(surface_->h));
     app::ComposeGame(list_, session, viewport, fonts_, input_->look(), ad_layer_);
-    input_->floating().AddTo(list_, viewport, fonts_, session.engine().time());
+    app::ComposeEffects(list_, session, viewport, fonts_);
     painter_->Draw(list_, {0, 0, static_cast<float>(surface_->w), static_cast<float>(surface_->h)},
                    scene.background);
     SDL_RenderPresent(renderer_);

@@ -170,7 +170,7 @@ class GameWindow {
   std::uint64_t drawn_revision_ = 0;
   AdOverlay drawn_ad_;
   engine::PurchaseSheet drawn_sheet_;
-  bool drawn_floating_ = false;
+  bool drawn_effects_ = false;
   bool drawn_notice_ = false;
 
   bool minimised_ = false;
@@ -268,8 +268,9 @@ void GameWindow::Loop() {
 
 double GameWindow::WakeAt() {
   // What moves by the window's own clock, and what input asked for, wants every frame.
-  if (stirred_ || dirty_ || repaint_ || dev_.shown() || drawn_floating_ ||
-      input_.floating().Active(Now())) {
+  // The effects say when they next change through the engine; the frame after they end clears
+  // them away.
+  if (stirred_ || dirty_ || repaint_ || dev_.shown() || drawn_effects_) {
     return next_frame_;
   }
   // Each frame moves the game on by time_scale_ periods.
@@ -431,9 +432,9 @@ bool GameWindow::Changed(double now) {
   const bool ad_changed =
       AdLayer::Differs(session_.engine().ads().overlay(), drawn_ad_) ||
       engine::render::PurchaseLayer::Differs(session_.engine().purchases().sheet(), drawn_sheet_);
-  // A last picture after the floating texts are gone clears them away.
+  // A last picture after the effects are gone clears them away.
   return dirty_ || dev_.shown() || session_.scene().revision() != drawn_revision_ || ad_changed ||
-         input_.floating().Active(now) || drawn_floating_ || notice_.Showing(now) != drawn_notice_;
+         app::EffectsMoving(session_) || drawn_effects_ || notice_.Showing(now) != drawn_notice_;
 }
 
 void GameWindow::Draw(double now) {
@@ -444,8 +445,8 @@ void GameWindow::Draw(double now) {
   const engine::render::Viewport viewport = CurrentViewport();
   const AdOverlay ad = session_.engine().ads().overlay();
   app::ComposeGame(list_, session_, viewport, fonts_, input_.look(), ad_layer_);
-  input_.floating().AddTo(list_, viewport, fonts_, now);
   notice_.AddTo(list_, viewport, fonts_, now);
+  app::ComposeEffects(list_, session_, viewport, fonts_);
   dev_.AddTo(list_, static_cast<float>(w), static_cast<float>(h), PixelRatio(), fonts_, session_,
              store_, time_scale_);
   const engine::render::Rect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
@@ -487,7 +488,7 @@ void GameWindow::Draw(double now) {
   drawn_revision_ = scene.revision();
   drawn_ad_ = ad;
   drawn_sheet_ = session_.engine().purchases().sheet();
-  drawn_floating_ = input_.floating().Active(now);
+  drawn_effects_ = app::EffectsMoving(session_);
   drawn_notice_ = notice_.Showing(now);
 }
 

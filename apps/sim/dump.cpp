@@ -139,6 +139,13 @@ std::string Runner::Dump() {
   }
   json.EndArray();
 
+  // What plays over the picture now, oldest first; the pool keeps it short.
+  json.Key("effects").BeginArray();
+  for (const auto& [name, start] : session_->effects().Playing(session_->engine().time())) {
+    json.BeginArray().String(name).Time(start).EndArray();
+  }
+  json.EndArray();
+
   json.Key("log").BeginArray();
   for (const auto& line : session_->device().log()) json.String(line);
   json.EndArray();

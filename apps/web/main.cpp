@@ -176,17 +176,27 @@ EM_JS(int, js_art, (const char* path, float x, float y, float w, float h, int r,
   return 1;
 });
 
+// An outline (oa > 0) is stroked round the letters first, so the text reads on any background.
 EM_JS(void, js_text, (const char* text, float x, float y, float h, int px, int bold, float scale,
-                      int r, int g, int b, int a, float cx, float cy, float cw, float ch), {
+                      int r, int g, int b, int a, float cx, float cy, float cw, float ch, int or_,
+                      int og, int ob, int oa), {
   const ctx = Module.canvas.getContext("2d");
   ctx.save();
   ctx.beginPath();
   ctx.rect(cx, cy, cw, ch);
   ctx.clip();
-  ctx.font = `${bold ? "bold " : ""}${Math.round(px * scale)}px ${Module.fontFamily}`;
-  ctx.fillStyle = `rgba(${r},${g},${b},${a / 255})`;
+  const size = Math.round(px * scale);
+  ctx.font = `${bold ? "bold " : ""}${size}px ${Module.fontFamily}`;
   ctx.textBaseline = "middle";
-  ctx.fillText(UTF8ToString(text), x, y + h / 2);
+  const line = UTF8ToString(text);
+  if (oa > 0) {
+    ctx.strokeStyle = `rgba(${or_},${og},${ob},${oa / 255})`;
+    ctx.lineWidth = 2 * Math.max(1, Math.round(size / 16));
+    ctx.lineJoin = "round";
+    ctx.strokeText(line, x, y + h / 2);
+  }
+  ctx.fillStyle = `rgba(${r},${g},${b},${a / 255})`;
+  ctx.fillText(line, x, y + h / 2);
   ctx.restore();
 });
 
@@ -343,7 +353,8 @@ void Draw(const render::Rect& area) {
       case render::DrawCommand::Kind::kText:
         game->text.assign(c.text);
         js_text(game->text.c_str(), r.x, r.y, r.h, c.font_px, c.bold ? 1 : 0, c.scale, c.color.r,
-                c.color.g, c.color.b, c.color.a, k.x, k.y, k.w, k.h);
+                c.color.g, c.color.b, c.color.a, k.x, k.y, k.w, k.h, c.outline.r, c.outline.g,
+                c.outline.b, c.outline.a);
         break;
     }
   }
@@ -364,8 +375,7 @@ void Frame() {
   js_canvas_size(&w, &h);
   engine::Scene& scene = game->session->scene();
   const bool resized = w != game->width || h != game->height;
-  const bool effects =
-      game->input->floating().Active(game->wall) || game->notice.Showing(game->wall);
+  const bool effects = app::EffectsMoving(*game->session) || game->notice.Showing(game->wall);
   const engine::AdOverlay ad = engine.ads().overlay();
   const engine::PurchaseSheet& sheet = engine.purchases().sheet();
   const bool ad_changed = render::AdLayer::Differs(ad, game->drawn_ad) ||
@@ -396,7 +406,7 @@ void Frame() {
                      game->fonts);
   }
   game->notice.AddTo(game->list, game->viewport, game->fonts, game->wall);
-  game->input->floating().AddTo(game->list, game->viewport, game->fonts, game->wall);
+  app::ComposeEffects(game->list, *game->session, game->viewport, game->fonts);
   const render::Rect area =
       game->damage.Update(game->list, {0, 0, static_cast<float>(w), static_cast<float>(h)});
   if (area.Empty()) return;

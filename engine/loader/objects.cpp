@@ -160,13 +160,14 @@ void ObjectLoader::LoadPart(const View& v, Node* parent) {
   if (root == nullptr) return;
   const View top{root, Loc{name}, nullptr};
   if (!values_.ExpectObject(top)) return;
-  values_.CheckKeys(top, {"templates", "objects", "components"});
+  values_.CheckKeys(top, {"templates", "objects", "components", "effects"});
   parts_.files.Enter(name);
   if (auto templates = values_.Member(top, "templates")) parts_.templates.Load(*templates);
   if (auto objects = values_.Member(top, "objects")) LoadObjects(*objects, parent);
   if (auto components = values_.Member(top, "components")) {
     parts_.component_lists.push_back(*components);
   }
+  if (auto effects = values_.Member(top, "effects")) parts_.effect_lists.push_back(*effects);
   parts_.files.Leave();
 }
 

@@ -29,6 +29,8 @@ class ObjectLoader {
     Actions& actions;
     /// Where each part's "components" goes, to be bound with the scene's.
     std::vector<View>& component_lists;
+    /// And each part's "effects".
+    std::vector<View>& effect_lists;
   };
   ObjectLoader(Values& values, Scene& scene, std::filesystem::path asset_dir, Parts parts)
       : values_(values), scene_(scene), asset_dir_(std::move(asset_dir)), parts_(parts) {}

@@ -59,23 +59,29 @@ struct DrawList::Place {
   float size = 1;  // target pixels per canvas unit, clips' scale included
   float alpha = 1;
   float shade = 1;
+  Rgba tint{0, 0, 0, 0};
   Rect clip;  // on the target: the canvas, cut down to every scrolling list it is inside
 
-  Place Child(const Node& node) const {
+  Place Child(const Node& node, float drawn_scale = 1) const {
     Place c = *this;
     // Scale works about the object's centre.
     const float cx = node.x + node.width / 2;
     const float cy = node.y + node.height / 2;
-    c.ox = ox + size * (cx - node.scale * node.width / 2);
-    c.oy = oy + size * (cy - node.scale * node.height / 2);
-    c.size = size * node.scale;
+    const float scale = node.scale * drawn_scale;
+    c.ox = ox + size * (cx - scale * node.width / 2);
+    c.oy = oy + size * (cy - scale * node.height / 2);
+    c.size = size * scale;
     c.alpha = alpha * std::clamp(node.alpha, 0.0f, 1.0f);
     return c;
   }
   Rect Area(float width, float height) const { return {ox, oy, size * width, size * height}; }
   Rgba Apply(Rgba color) const {
-    return {Channel(color.r * shade), Channel(color.g * shade), Channel(color.b * shade),
-            Channel(color.a * alpha)};
+    const float k = static_cast<float>(tint.a) / 255;
+    const auto mix = [k](std::uint8_t from, std::uint8_t to) {
+      return static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * k;
+    };
+    return {Channel(mix(color.r, tint.r) * shade), Channel(mix(color.g, tint.g) * shade),
+            Channel(mix(color.b, tint.b) * shade), Channel(color.a * alpha)};
   }
 };
 
@@ -101,7 +107,12 @@ void DrawList::Build(Scene& scene, const Viewport& viewport, TextMetrics& metric
 
 void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
   if (!node.active()) return;
-  Place place = parent.Child(node);
+  const ObjectLook* drawn = nullptr;
+  for (const ObjectLook& o : look.objects) {
+    if (o.node == &node) drawn = &o;
+  }
+  Place place = parent.Child(node, drawn != nullptr ? drawn->scale : 1);
+  if (drawn != nullptr && drawn->tint.a > 0) place.tint = drawn->tint;
   if (!(place.alpha > 0) || !(place.size > 0)) return;
   if (const engine::Button* button = node.button()) {
     if (!button->interactable()) {
@@ -194,7 +205,8 @@ void DrawList::Indicator(const Node& node, const Place& place) {
 }
 
 void DrawList::Text(const Place& place, float width, float height, std::string_view text,
-                    float size, bool bold, Align align, Rgba color, std::string_view tag) {
+                    float size, bool bold, Align align, Rgba color, std::string_view tag,
+                    Rgba outline) {
   if (text.empty() || color.a == 0) return;
   // Laid out at rest size in target pixels, so wrapping does not change while a clip scales it.
   const float rest = viewport_.scale;
@@ -218,6 +230,9 @@ void DrawList::Text(const Place& place, float width, float height, std::string_v
       c.text = line;
       c.font_px = px;
       c.bold = bold;
+      c.outline = outline;
+      // It fades with its letters.
+      c.outline.a = static_cast<std::uint8_t>(outline.a * c.color.a / 255);
       c.clip = place.clip;
       c.tag = tag;
       c.box = place.Area(width, height);
@@ -245,17 +260,33 @@ void DrawList::AddShape(const Viewport& viewport, Rect canvas_rect, Rgba color, 
   Push(c);
 }
 
+void DrawList::AddArt(const Viewport& viewport, Rect canvas_rect, std::string_view art, Rgba color,
+                      std::string_view tag) {
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::kArt;
+  c.rect = {viewport.x + viewport.scale * canvas_rect.x,
+            viewport.y + viewport.scale * canvas_rect.y, viewport.scale * canvas_rect.w,
+            viewport.scale * canvas_rect.h};
+  c.color = color;
+  c.art = art;
+  c.clip = viewport.Area();
+  c.tag = tag;
+  Push(c);
+}
+
 void DrawList::AddText(const Viewport& viewport, Rect canvas_box, std::string_view text, float size,
                        bool bold, Align align, Rgba color, TextMetrics& metrics,
-                       std::string_view tag) {
+                       std::string_view tag, Rgba outline, float scale) {
   viewport_ = viewport;
   metrics_ = &metrics;
+  if (!(scale > 0)) return;
   Place place;
-  place.ox = viewport.x + viewport.scale * canvas_box.x;
-  place.oy = viewport.y + viewport.scale * canvas_box.y;
-  place.size = viewport.scale;
+  const float cx = canvas_box.x + canvas_box.w / 2, cy = canvas_box.y + canvas_box.h / 2;
+  place.ox = viewport.x + viewport.scale * (cx - scale * canvas_box.w / 2);
+  place.oy = viewport.y + viewport.scale * (cy - scale * canvas_box.h / 2);
+  place.size = viewport.scale * scale;
   place.clip = viewport.Area();
-  Text(place, canvas_box.w, canvas_box.h, text, size, bold, align, color, tag);
+  Text(place, canvas_box.w, canvas_box.h, text, size, bold, align, color, tag, outline);
 }
 
 namespace {
@@ -276,15 +307,15 @@ Rect Union(const Rect& a, const Rect& b) {
 
 bool Damage::Seen::operator==(const Seen& o) const {
   return kind == o.kind && SameRect(rect, o.rect) && SameRect(clip, o.clip) && scale == o.scale &&
-         radius == o.radius && color == o.color && font_px == o.font_px && bold == o.bold &&
-         content == o.content;
+         radius == o.radius && color == o.color && outline == o.outline && font_px == o.font_px &&
+         bold == o.bold && content == o.content;
 }
 
 Damage::Seen Damage::Of(const DrawCommand& c) {
   const std::string_view content = c.kind == DrawCommand::Kind::kArt ? c.art : c.text;
-  return {c.kind,    OnPixels(c.rect), OnPixels(c.clip),
-          c.scale,   c.radius,         c.color,
-          c.font_px, c.bold,           std::hash<std::string_view>{}(content)};
+  return {
+      c.kind,  OnPixels(c.rect), OnPixels(c.clip), c.scale, c.radius,
+      c.color, c.outline,        c.font_px,        c.bold,  std::hash<std::string_view>{}(content)};
 }
 
 void Damage::Add(Rect r, const Rect& whole) {
@@ -317,22 +348,24 @@ Rect Damage::Update(const DrawList& list, const Rect& whole) {
   next_.clear();
   for (const DrawCommand& c : list.commands()) next_.push_back(Of(c));
   areas_.clear();
-  bool everything = !valid_;
+  const bool everything = !valid_;
   if (valid_) {
     const std::size_t common = std::min(seen_.size(), next_.size());
+    // From here on both lists count whole: something came or went at that point, so all that
+    // follows it may have moved along. What comes before it is drawn the same in both.
+    std::size_t tail = common;
     for (std::size_t i = 0; i < common; ++i) {
       if (seen_[i] == next_[i]) continue;
-      // Something came or went in the middle: everything after it has moved along.
       if (seen_.size() != next_.size()) {
-        everything = true;
+        tail = i;
         break;
       }
       Add(seen_[i].rect.Intersect(seen_[i].clip), whole);
       Add(next_[i].rect.Intersect(next_[i].clip), whole);
     }
-    // What was drawn last, or is drawn now, beyond the common part (a rising "+1", a notice).
+    // What was drawn last, or is drawn now, beyond that (a rising "+1", a notice).
     for (const auto* extra : {&seen_, &next_}) {
-      for (std::size_t i = common; i < extra->size() && !everything; ++i) {
+      for (std::size_t i = tail; i < extra->size(); ++i) {
         Add((*extra)[i].rect.Intersect((*extra)[i].clip), whole);
       }
     }

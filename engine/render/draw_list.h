@@ -3,6 +3,7 @@
 // way back from a point on the target to the button a tap there reaches.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct DrawCommand {
   std::string_view text;  // kText: one line
   int font_px = 0;        // kText: the font size at rest, in target pixels
   bool bold = false;      // kText
+  /// kText: drawn around every letter first, so the text reads on any background;
+  /// transparent for none.
+  Rgba outline{0, 0, 0, 0};
   /// Nothing is drawn outside it: the canvas area, cut down to a bar's filled part.
   Rect clip;
   /// The scene object it was made from, or an overlay's own name: for tests and checkers.
@@ -75,10 +79,20 @@ struct DrawCommand {
   bool interactive = false;
 };
 
+/// How an effect draws one object of the scene for now, without touching the object: bigger or
+/// smaller about its centre, and its colours (its children's too) tinted, `tint.a` the strength.
+struct ObjectLook {
+  const Node* node = nullptr;
+  float scale = 1;
+  Rgba tint{0, 0, 0, 0};
+};
+
 /// What the front-end knows that the scene does not.
 struct Look {
   /// The button under a finger or mouse that is down, drawn pressed.
   const Node* pressed = nullptr;
+  /// What the effects playing do to objects.
+  std::span<const ObjectLook> objects = {};
 };
 
 /// Rebuilt whenever something changes; keeps its storage, so a redraw allocates nothing once it
@@ -98,9 +112,14 @@ class DrawList {
   /// A rounded rectangle in canvas units, drawn on top of what is there.
   void AddShape(const Viewport& viewport, Rect canvas_rect, Rgba color, float radius,
                 std::string_view tag);
-  /// A text block in canvas units, wrapped to the box's width, centred in its height.
+  /// Art in canvas units, tinted by `color` where the painter can, faded by its alpha.
+  void AddArt(const Viewport& viewport, Rect canvas_rect, std::string_view art, Rgba color,
+              std::string_view tag);
+  /// A text block in canvas units, wrapped to the box's width, centred in its height; drawn
+  /// `scale` times its size about the box's centre (laid out at rest), with an outline.
   void AddText(const Viewport& viewport, Rect canvas_box, std::string_view text, float size,
-               bool bold, Align align, Rgba color, TextMetrics& metrics, std::string_view tag);
+               bool bold, Align align, Rgba color, TextMetrics& metrics, std::string_view tag,
+               Rgba outline = {0, 0, 0, 0}, float scale = 1);
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
 
@@ -114,7 +133,7 @@ class DrawList {
   void Visit(const Node& node, const Place& parent, const Look& look);
   void Indicator(const Node& node, const Place& place);
   void Text(const Place& place, float width, float height, std::string_view text, float size,
-            bool bold, Align align, Rgba color, std::string_view tag);
+            bool bold, Align align, Rgba color, std::string_view tag, Rgba outline = {0, 0, 0, 0});
   void Push(const DrawCommand& command);
 
   // A bar drawn part filled, and the fills between which its end stays on the same pixel.
@@ -141,7 +160,8 @@ class Damage {
  public:
   Damage() { areas_.reserve(kMaxAreas + 1); }
   /// The part of `whole` to redraw for `list`, compared with the list of the previous call:
-  /// empty when nothing changed, `whole` after Invalidate or when the lists differ in shape.
+  /// empty when nothing changed, `whole` after Invalidate. Where a command came or went, what
+  /// both lists draw from there on counts whole (a particle ending before a rising text).
   Rect Update(const DrawList& list, const Rect& whole);
   /// The same part as separate areas that do not overlap, at most a handful: a readout at the
   /// top and one at the bottom cost their own pixels, not everything between them.
@@ -154,7 +174,7 @@ class Damage {
     DrawCommand::Kind kind;
     Rect rect, clip;
     float scale, radius;
-    Rgba color;
+    Rgba color, outline;
     int font_px;
     bool bold;
     std::size_t content;  // a hash of the text or the art path

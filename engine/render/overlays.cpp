@@ -21,10 +21,6 @@ constexpr Rgba kControl{255, 255, 255, 230};
 constexpr Rgba kControlText{20, 24, 38, 255};
 constexpr Rgba kNoticeColor{150, 40, 46, 240};
 constexpr Rgba kNoticeText{255, 255, 255, 255};
-constexpr Rgba kFloatColor{255, 214, 90, 255};
-constexpr Rgba kFloatShadow{10, 14, 30, 150};
-
-constexpr float kFloatSize = 44;
 
 // The store's sheet is the store's own look, light like a phone's system sheets.
 constexpr Rgba kSheetDim{0, 0, 0, 150};
@@ -240,44 +236,6 @@ void Notice::AddTo(DrawList& list, const Viewport& v, TextMetrics& metrics, doub
   list.AddShape(v, box, kNoticeColor, 20, "NOTICE");
   list.AddText(v, {box.x + 24, box.y + 10, box.w - 48, box.h - 20}, message_, 24, false,
                Align::kLeft, kNoticeText, metrics, "NOTICE");
-}
-
-void FloatingTexts::Add(std::string_view text, float canvas_x, float canvas_y, double now) {
-  Item& item = items_[next_];
-  next_ = (next_ + 1) % kMost;
-  item.text.assign(text);
-  item.x = canvas_x;
-  item.y = canvas_y;
-  item.start = now;
-}
-
-bool FloatingTexts::Active(double now) const {
-  return std::any_of(items_.begin(), items_.end(), [now](const Item& item) {
-    return item.start >= 0 && now - item.start < kLife;
-  });
-}
-
-void FloatingTexts::AddTo(DrawList& list, const Viewport& v, TextMetrics& metrics,
-                          double now) const {
-  // Oldest first, so the newest is drawn on top.
-  for (std::size_t i = 0; i < kMost; ++i) {
-    const Item& item = items_[(next_ + i) % kMost];
-    const double age = now - item.start;
-    if (item.start < 0 || age < 0 || age >= kLife) continue;
-    const float t = static_cast<float>(age / kLife);
-    // Rises fast and slows; stays solid for the first half, then fades out.
-    const float rise = kRise * t * (2 - t);
-    const float fade = t < 0.5f ? 1 : 1 - (t - 0.5f) * 2;
-    Rgba color = kFloatColor;
-    color.a = static_cast<std::uint8_t>(std::lround(255 * std::clamp(fade, 0.0f, 1.0f)));
-    const Rect box{item.x - 200, item.y - kFloatSize - rise, 400, kFloatSize * 1.4f};
-    // A soft shadow keeps the gold readable on the blue button and on the dark panels alike.
-    Rgba shadow = kFloatShadow;
-    shadow.a = static_cast<std::uint8_t>(std::lround(shadow.a * std::clamp(fade, 0.0f, 1.0f)));
-    list.AddText(v, {box.x + 2, box.y + 3, box.w, box.h}, item.text, kFloatSize, true,
-                 Align::kCenter, shadow, metrics, "FLOAT_SHADOW");
-    list.AddText(v, box, item.text, kFloatSize, true, Align::kCenter, color, metrics, "FLOAT");
-  }
 }
 
 }  // namespace outpost::engine::render

@@ -1,6 +1,5 @@
 // What a front-end draws over the scene that is not in it: the ad network's screens, the app
-// store's sheet, notices to the player and the short "+amount" that rises from a tap. All in
-// canvas units, on top of the scene's commands.
+// store's sheet and notices to the player. All in canvas units, on top of the scene's commands.
 #pragma once
 
 #include <array>
@@ -93,28 +92,6 @@ class Notice {
   std::string message_;
   double until_ = 0;
   std::function<void()> on_tap_;
-};
-
-/// The "+amount" that rises from where the player tapped and fades.
-class FloatingTexts {
- public:
-  static constexpr double kLife = 0.8;
-  static constexpr float kRise = 110;
-  static constexpr std::size_t kMost = 16;
-
-  /// A burst of taps keeps only the newest kMost.
-  void Add(std::string_view text, float canvas_x, float canvas_y, double now);
-  bool Active(double now) const;
-  void AddTo(DrawList& list, const Viewport& viewport, TextMetrics& metrics, double now) const;
-
- private:
-  struct Item {
-    std::string text;
-    float x = 0, y = 0;
-    double start = -1;
-  };
-  std::array<Item, kMost> items_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace outpost::engine::render

@@ -32,9 +32,10 @@ using engine::render::DrawCommand;
 using engine::render::Rect;
 
 enum class Look {
-  kText,   // every line of the label is drawn, in the font's shapes, not as boxes
-  kPanel,  // the object shows its own colour
-  kArt,    // the object shows its own picture, not another one
+  kText,      // every line of the label is drawn, in the font's shapes, not as boxes
+  kPanel,     // the object shows its own colour
+  kOutlined,  // an effect's text: its letters' colour ringed by its outline's, whatever is behind
+  kArt,       // the object shows its own picture, not another one
 };
 
 struct Check {
@@ -229,6 +230,13 @@ constexpr Check kChecks[] = {
     {"base_phone", "stage4_en", "BASE_STAGE_4", Look::kArt},
     {"base_phone", "stage4_ru", "SPACE_STATION_RU", Look::kText},
     {"base_phone", "stage4_ru", "BASE_STAGE_4", Look::kArt},
+    {"effects_english", "tap", "TAP_AMOUNT", Look::kOutlined},
+    {"effects_english", "tap", "TAP_BUTTON", Look::kPanel},
+    {"effects_english", "purchase", "CASH_TEXT", Look::kText},
+    {"effects_english", "celebration", "REWARD_FLIGHT", Look::kOutlined},
+    {"effects_russian", "tap", "TAP_AMOUNT", Look::kOutlined},
+    {"effects_russian", "purchase", "SECURITY_GUARD_TEXT_RU", Look::kText},
+    {"effects_russian", "celebration", "REWARD_FLIGHT", Look::kOutlined},
 };
 
 void PrintTo(const Check& check, std::ostream* out) {
@@ -294,6 +302,7 @@ class Shots : public ::testing::Test {
       const auto viewport = app::GameViewport(runner.session(), float(png->w), float(png->h));
       SDL_FreeSurface(png);
       app::ComposeGame(list, runner.session(), viewport, *fonts_, {}, ads);
+      app::ComposeEffects(list, runner.session(), viewport, *fonts_);
       Layout& layout = shots[std::string(name)];
       for (const DrawCommand& c : list.commands())
         layout.items.push_back({c, std::string(c.text), std::string(c.tag), std::string(c.art)});
@@ -518,8 +527,23 @@ TEST_P(Region, ShowsWhatTheSceneHolds) {
         continue;
       }
       const bool is_text = c.kind == DrawCommand::Kind::kText;
-      if (is_text != (check.look == Look::kText) || c.kind == DrawCommand::Kind::kArt) continue;
+      if (is_text != (check.look != Look::kPanel) || c.kind == DrawCommand::Kind::kArt) continue;
       ++checked;
+      if (check.look == Look::kOutlined) {
+        // Letters in their own colour, and the outline's dark ring around them.
+        ASSERT_GT(c.outline.a, 200) << "\"" << item->text << "\" has no outline";
+        int letters = 0, ring = 0;
+        for (int y = y0; y < y1; ++y) {
+          for (int x = x0; x < x1; ++x) {
+            letters += Difference(image->At(x, y), c.color) <= 24;
+            ring += Difference(image->At(x, y), c.outline) <= 24;
+          }
+        }
+        const int area = (x1 - x0) * (y1 - y0);
+        EXPECT_GT(letters, area / 30) << "\"" << item->text << "\" is hardly there";
+        EXPECT_GT(ring, area / 30) << "\"" << item->text << "\" has no ring around its letters";
+        continue;
+      }
       if (check.look == Look::kPanel) {
         // Inside the rounded corners, a good share of the object is its own colour (what lies
         // on it covers the rest).
@@ -599,6 +623,71 @@ TEST_F(Shots, TheArtCheckerTellsTheBasesStagesApart) {
   }
   ADD_FAILURE() << "no base picture in the shot";
 }
+
+// Each effect mid-flight against the same place once it has ended: where it draws, the picture
+// differs, and afterwards nothing of it is drawn.
+struct Flight {
+  const char* script;
+  const char* shot;   // mid-flight
+  const char* after;  // the same screen once every effect has ended
+  const char* tag;    // what it draws, or the object it lights up
+};
+
+constexpr Flight kFlights[] = {
+    {"effects_english", "tap", "tap_after", "TAP_BURST"},
+    {"effects_english", "tap", "tap_after", "TAP_AMOUNT"},
+    {"effects_english", "purchase", "purchase_after", "SECURITY_GUARD_BUTTON"},
+    {"effects_english", "purchase", "purchase_after", "CASH_TEXT"},
+    {"effects_english", "celebration", "celebration_after", "CELEBRATION"},
+    {"effects_english", "celebration", "celebration_after", "REWARD_FLIGHT"},
+    {"effects_russian", "tap", "tap_after", "TAP_AMOUNT"},
+    {"effects_russian", "purchase", "purchase_after", "SECURITY_GUARD_BUTTON"},
+    {"effects_russian", "celebration", "celebration_after", "REWARD_FLIGHT"},
+};
+
+void PrintTo(const Flight& f, std::ostream* out) {
+  *out << f.script << "/" << f.shot << " " << f.tag;
+}
+
+class Midflight : public Shots, public ::testing::WithParamInterface<Flight> {};
+
+TEST_P(Midflight, ShowsWhereItDrawsAndLeavesNothingBehind) {
+  const Flight& f = GetParam();
+  const auto& layouts = LayoutsOf(f.script);
+  ASSERT_TRUE(layouts.count(f.shot) && layouts.count(f.after)) << "missing shots";
+  std::vector<Rect> drawn;
+  for (const auto& item : layouts.at(f.shot).items) {
+    if (item.tag == f.tag) drawn.push_back(item.command.rect.Intersect(item.command.clip));
+  }
+  ASSERT_FALSE(drawn.empty()) << f.tag << " draws nothing mid-flight";
+  for (const auto& item : layouts.at(f.after).items) {
+    if (std::string_view(item.tag).starts_with("TAP_") && item.tag != "TAP_BUTTON") {
+      ADD_FAILURE() << item.tag << " is still drawn once it has ended";
+    }
+    EXPECT_NE(item.tag, "CELEBRATION");
+    EXPECT_NE(item.tag, "REWARD_FLIGHT");
+  }
+  const Image mid(PngPath(f.script, f.shot)), after(PngPath(f.script, f.after));
+  ASSERT_NE(mid.surface, nullptr);
+  ASSERT_NE(after.surface, nullptr);
+  int differ = 0, all = 0;
+  for (Rect r : drawn) {
+    r = r.Intersect({0, 0, float(mid.w()), float(mid.h())});
+    for (int y = int(r.y); y < int(r.y + r.h); ++y) {
+      for (int x = int(r.x); x < int(r.x + r.w); ++x) {
+        ++all;
+        differ += Difference(mid.At(x, y), after.At(x, y)) > 24;
+      }
+    }
+  }
+  EXPECT_GT(differ, all / 10) << "only " << differ << " of " << all << " pixels show " << f.tag;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, Midflight, ::testing::ValuesIn(kFlights),
+                         [](const ::testing::TestParamInfo<Flight>& param) {
+                           return std::string(param.param.script) + "_" + param.param.shot + "_" +
+                                  param.param.tag;
+                         });
 
 // The checker itself must tell letters from boxes, or it would pass a font without Cyrillic.
 TEST_F(Shots, TheCheckerTellsCyrillicFromBoxes) {

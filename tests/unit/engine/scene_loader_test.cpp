@@ -104,6 +104,19 @@ constexpr const char* kSoundScene = R"({
     { "name": "HOST", "anchor": "bottom", "clips": { "POP": { "tracks": [] } } },
     { "rect": [0, 0, 1, 1] }
   ],
+  "effects": {
+    "BURST": { "particles": { "count": 6, "speed": 300, "spread": 90, "direction": -90,
+      "gravity": 900, "life": 0.5, "size": 12, "image": "art/coin.svg",
+      "colors": [[0, [255, 255, 255]], [1, [255, 255, 255, 0]]] } },
+    "RISE": {
+      "text": { "size": 30, "bold": false, "outline": [0, 0, 0] },
+      "crowd": { "seconds": 0.3, "step": 40, "most": 2 },
+      "tweens": [
+        { "property": "offset", "easing": "ease-out", "keys": [[0, [0, 0]], [0.8, [0, -100]]] },
+        { "property": "path", "keys": [[0, 0]] },
+        { "property": "scale", "keys": [[0, 1], [0.2, 2]] },
+        { "property": "color", "keys": [[0, [255, 0, 0]], [0.6, [255, 0, 0, 0]]] } ] }
+  },
   "components": {
     "Clicker": { "on": "HOST", "fields": {
       "CASH": 5, "RATE": 1.5, "FAST": true, "PANEL": "PANEL", "BUY": "BUY",
@@ -237,6 +250,28 @@ TEST_F(SceneLoaderTest, SoundSceneBuildsTheTreeAndWiresTheComponents) {
   EXPECT_EQ(event_.LEVEL, 3);
   EXPECT_EQ(registry_.Find("Clicker")->host, scene.Find("HOST"));
   EXPECT_EQ(registry_.Find("Event")->host, nullptr);
+
+  ASSERT_EQ(scene.effects.size(), 2u);
+  const effects::Definition& burst = scene.effects[0];
+  EXPECT_EQ(burst.name, "BURST");
+  ASSERT_TRUE(burst.particles.has_value());
+  EXPECT_EQ(burst.particles->count, 6);
+  EXPECT_EQ(burst.particles->gravity, 900);
+  EXPECT_EQ(burst.particles->image, "art/coin.svg");
+  ASSERT_EQ(burst.particles->colors.size(), 2u);
+  EXPECT_EQ(burst.particles->colors[1].color, (Rgba{255, 255, 255, 0}));
+  EXPECT_FLOAT_EQ(burst.length, 0.5f) << "as long as its particles live";
+  const effects::Definition& rise = scene.effects[1];
+  EXPECT_FALSE(rise.particles.has_value());
+  ASSERT_EQ(rise.tweens.size(), 4u);
+  EXPECT_EQ(rise.tweens[0].property, effects::TweenProperty::kOffset);
+  EXPECT_EQ(rise.tweens[0].easing, Easing::kEaseOut);
+  EXPECT_EQ(rise.tweens[0].keys[1].value[1], -100);
+  EXPECT_EQ(rise.tweens[3].keys[1].value[3], 0) << "the colour's alpha";
+  EXPECT_FLOAT_EQ(rise.length, 0.8f) << "as long as its longest tween";
+  EXPECT_FALSE(rise.text.bold);
+  EXPECT_EQ(rise.text.outline, (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(rise.crowd.most, 2);
 }
 
 TEST_F(SceneLoaderTest, LoadSceneReadsArtNextToTheFile) {
@@ -246,12 +281,14 @@ TEST_F(SceneLoaderTest, LoadSceneReadsArtNextToTheFile) {
   LoadResult loaded = LoadScene(dir_ / "scene.json", registry_);
   EXPECT_TRUE(loaded.ok()) << Describe(loaded.problems);
 
-  // Beside a file in another folder, the same art path is not there.
+  // Beside a file in another folder, the same art path is not there, for an image or an
+  // effect's particles.
   std::ofstream(dir_ / "nested" / "scene.json") << scene_text;
   LoadResult elsewhere = LoadScene(dir_ / "nested" / "scene.json", registry_);
-  ASSERT_EQ(elsewhere.problems.size(), 1u) << Describe(elsewhere.problems);
+  ASSERT_EQ(elsewhere.problems.size(), 2u) << Describe(elsewhere.problems);
   EXPECT_EQ(elsewhere.problems[0].file, (dir_ / "nested" / "scene.json").string());
   EXPECT_EQ(elsewhere.problems[0].path, "/objects/1/image/art");
+  EXPECT_EQ(elsewhere.problems[1].path, "/effects/BURST/particles/image");
 }
 
 TEST_F(SceneLoaderTest, MissingFileIsOneProblemNamingIt) {
@@ -467,6 +504,61 @@ const Broken kBroken[] = {
      "/objects/2/children/1 (template ROW: /templates/ROW/object/children/0) "
      "(template PRICE: /templates/PRICE/object/children/0/use)",
      "templates use each other in a circle: ROW uses PRICE uses ROW"},
+    // effects
+    {"effects not an object", R"([{"op":"replace","path":"/effects","value":[]}])", "/effects",
+     "expected an object"},
+    {"effect name with a space",
+     R"([{"op":"add","path":"/effects/TWO WORDS","value":{"tweens":[]}}])", "/effects/TWO WORDS",
+     "an effect name is a word without spaces"},
+    {"effect with nothing to play", R"([{"op":"add","path":"/effects/EMPTY","value":{}}])",
+     "/effects/EMPTY", "needs \"particles\" or \"tweens\""},
+    {"unknown effect key", R"([{"op":"add","path":"/effects/RISE/tween","value":[]}])",
+     "/effects/RISE/tween", "did you mean \"tweens\"?"},
+    {"particles without a count", R"([{"op":"remove","path":"/effects/BURST/particles/count"}])",
+     "/effects/BURST/particles", "particles need a \"count\""},
+    {"too many particles",
+     R"([{"op":"replace","path":"/effects/BURST/particles/count","value":1000}])",
+     "/effects/BURST/particles/count", "count is a whole number from 1 to 256"},
+    {"a particle that never dies",
+     R"([{"op":"replace","path":"/effects/BURST/particles/life","value":0}])",
+     "/effects/BURST/particles/life", "a life is from 0.001 to 60 seconds"},
+    {"spread beyond a circle",
+     R"([{"op":"replace","path":"/effects/BURST/particles/spread","value":400}])",
+     "/effects/BURST/particles/spread", "the spread is from 0 to 360 degrees"},
+    {"particle art missing",
+     R"([{"op":"replace","path":"/effects/BURST/particles/image","value":"art/none.svg"}])",
+     "/effects/BURST/particles/image", "art file \"art/none.svg\" not found"},
+    {"colour keys out of order",
+     R"([{"op":"replace","path":"/effects/BURST/particles/colors/0/0","value":0.5},
+         {"op":"replace","path":"/effects/BURST/particles/colors/1/0","value":0.2}])",
+     "/effects/BURST/particles/colors/1", "colour keys go in order of life"},
+    {"a colour key past the end of life",
+     R"([{"op":"replace","path":"/effects/BURST/particles/colors/1/0","value":2}])",
+     "/effects/BURST/particles/colors/1/0", "share of life is from 0 to 1"},
+    {"unknown tween property",
+     R"([{"op":"replace","path":"/effects/RISE/tweens/2/property","value":"size"}])",
+     "/effects/RISE/tweens/2/property", "unknown property \"size\" (known: offset, path"},
+    {"unknown tween easing",
+     R"([{"op":"add","path":"/effects/RISE/tweens/2/easing","value":"bounce"}])",
+     "/effects/RISE/tweens/2/easing", "unknown easing \"bounce\""},
+    {"an offset that is one number",
+     R"([{"op":"replace","path":"/effects/RISE/tweens/0/keys/1/1","value":5}])",
+     "/effects/RISE/tweens/0/keys/1/1", "an offset is [dx, dy]"},
+    {"a colour key that is no colour",
+     R"([{"op":"replace","path":"/effects/RISE/tweens/3/keys/0/1","value":[300, 0, 0]}])",
+     "/effects/RISE/tweens/3/keys/0/1/0", "a colour is [r, g, b]"},
+    {"tween keys out of time order",
+     R"([{"op":"replace","path":"/effects/RISE/tweens/2/keys/1/0","value":0},
+         {"op":"replace","path":"/effects/RISE/tweens/2/keys/0/0","value":0.5}])",
+     "/effects/RISE/tweens/2/keys/1", "keys go in time order"},
+    {"a tween with no keys",
+     R"([{"op":"replace","path":"/effects/RISE/tweens/1/keys","value":[]}])",
+     "/effects/RISE/tweens/1/keys", "a tween needs at least one key"},
+    {"a key that is not a pair",
+     R"([{"op":"replace","path":"/effects/RISE/tweens/2/keys/0","value":[0]}])",
+     "/effects/RISE/tweens/2/keys/0", "a key is [time, a number]"},
+    {"a crowd of too many", R"([{"op":"replace","path":"/effects/RISE/crowd/most","value":100}])",
+     "/effects/RISE/crowd/most", "most is a whole number from 0 to 16"},
 };
 
 TEST_F(SceneLoaderTest, EachBrokenSceneNamesItsFault) {
@@ -541,7 +633,8 @@ TEST_F(SceneLoaderTest, PartFilesStandInTheirPlaceAndNameThemselvesInProblems) {
   nlohmann::json whole = nlohmann::json::parse(kSoundScene, nullptr, true, true);
   nlohmann::json part = {{"templates", whole["templates"]},
                          {"objects", whole["objects"]},
-                         {"components", {{"Clicker", whole["components"]["Clicker"]}}}};
+                         {"components", {{"Clicker", whole["components"]["Clicker"]}}},
+                         {"effects", whole["effects"]}};
   fs::create_directories(dir_ / "parts");
   std::ofstream(dir_ / "parts" / "home.json") << part.dump();
   const std::string main = R"({ "objects": [ { "name": "ROOT", "children": [
@@ -552,6 +645,17 @@ TEST_F(SceneLoaderTest, PartFilesStandInTheirPlaceAndNameThemselvesInProblems) {
   EXPECT_EQ(loaded.scene->Find("CASH_TEXT")->parent(), loaded.scene->Find("ROOT"));
   EXPECT_NE(loaded.scene->Find("GUARD_PRICE"), nullptr);
   EXPECT_EQ(clicker_.CASH, 5);
+  EXPECT_EQ(loaded.scene->effects.size(), 2u) << "a part's effects join the scene's";
+
+  // An effect defined in the scene and a part names the first place.
+  const std::string twice = R"({ "objects": [ { "include": "parts/home.json" } ],
+    "components": { "Event": { "fields": { "LEVEL": 3 } } },
+    "effects": { "RISE": { "tweens": [] } } })";
+  LoadResult again = Load(twice);
+  ASSERT_EQ(again.problems.size(), 1u) << Describe(again.problems);
+  EXPECT_EQ(again.problems[0].ToString(),
+            "scene.json: /effects/RISE: effect RISE is already defined at parts/home.json: "
+            "/effects/RISE");
 
   // A fault inside the part is reported against the part; so is a component set up twice.
   part["objects"][0]["lable"] = 1;

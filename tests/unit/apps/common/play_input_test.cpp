@@ -175,6 +175,14 @@ class PlayInputTest : public ::testing::TestWithParam<Case> {
     input_->SetViewport(viewport_);
   }
 
+  // An earning tap's amount is rising now.
+  bool Rising() {
+    for (const auto& [name, start] : session_->effects().Playing(session_->engine().time())) {
+      if (name == app::Feedback::kTapAmount) return true;
+    }
+    return false;
+  }
+
   engine::render::Rect Target(std::string_view at) {
     using engine::render::Rect;
     Rect r{};
@@ -258,7 +266,7 @@ TEST_P(PlayInputTest, Steps) {
   }
 
   EXPECT_EQ(clicker.CASH, cash + static_cast<float>(c.cash_taps) * clicker.CASH_CLICK);
-  EXPECT_EQ(input_->floating().Active(now), c.rising);
+  EXPECT_EQ(Rising(), c.rising);
   EXPECT_EQ(session_->components().language.LANGUAGE != language, c.language_tapped);
   if (c.screen == Screen::kNotice) {
     EXPECT_EQ(notice_.Showing(now), c.notice_after);
@@ -278,8 +286,11 @@ TEST_F(PlayInputTest, AScriptedTapEarnsAndRisesLikeAFingers) {
   const float cash = clicker.CASH;
   ASSERT_TRUE(input_->Tap(*session_->scene().Find(kTap), 2));
   EXPECT_EQ(clicker.CASH, cash + clicker.CASH_CLICK);
-  EXPECT_TRUE(input_->floating().Active(2.5));
-  EXPECT_FALSE(input_->floating().Active(2.01 + engine::render::FloatingTexts::kLife));
+  EXPECT_TRUE(Rising());
+  const engine::effects::Definition* amount = session_->effects().Find(app::Feedback::kTapAmount);
+  ASSERT_NE(amount, nullptr);
+  EXPECT_FALSE(session_->effects().Active(session_->engine().time() + amount->length + 0.01))
+      << "and it goes";
 }
 
 // Every finger a phone reports at once can hold a button; one beyond them is ignored, not

@@ -249,10 +249,9 @@ TEST_F(RenderTest, DamageIsOnlyWhatChangedSinceTheLastPicture) {
   list.Build(scene, v, metrics);
   ExpectRect(damage.Update(list, whole), {9, 9, 42, 22}, "the old and new text, a pixel around");
 
-  FloatingTexts floating;
-  floating.Add("+1", 100, 80, 0);
   list.Build(scene, v, metrics);
-  floating.AddTo(list, v, metrics, 0);
+  list.AddText(v, {80, 70, 40, 20}, "+1", 20, true, Align::kCenter, {255, 255, 255, 255}, metrics,
+               "FLOAT", {0, 0, 0, 255});
   const Rect risen = damage.Update(list, whole);
   EXPECT_FALSE(risen.Empty());
   EXPECT_LT(risen.w * risen.h, 200 * 200 / 4) << "an effect drawn on top costs its own area";
@@ -522,38 +521,6 @@ TEST_F(ScrollListTest, TapsReachTheContentOnlyInsideTheFrame) {
   AddShape(scene, "COVER", nullptr, {0, 0, 100, 200}, {0, 0, 0, 200});
   EXPECT_EQ(ScrollAt(scene, 50, 95), nullptr);
   EXPECT_EQ(HitTest(scene, 50, 95), nullptr);
-}
-
-TEST(FloatingTexts, RiseFadeAndGo) {
-  Scene scene;
-  FixedMetrics metrics;
-  DrawList list;
-  const Viewport v = Viewport::Fit(720, 1280, 720, 1280);
-  FloatingTexts floating;
-  floating.Add("+1", 300, 600, 10.0);
-  EXPECT_TRUE(floating.Active(10.0));
-
-  list.Clear();
-  floating.AddTo(list, v, metrics, 10.0);
-  const DrawCommand start = Only(list, "FLOAT");
-  EXPECT_EQ(start.text, "+1");
-  EXPECT_EQ(start.color.a, 255);
-
-  list.Clear();
-  floating.AddTo(list, v, metrics, 10.0 + FloatingTexts::kLife * 0.75);
-  const DrawCommand later = Only(list, "FLOAT");
-  EXPECT_LT(later.rect.y, start.rect.y) << "it rises";
-  EXPECT_LT(later.color.a, 255) << "it fades";
-
-  EXPECT_FALSE(floating.Active(10.0 + FloatingTexts::kLife));
-  list.Clear();
-  floating.AddTo(list, v, metrics, 10.0 + FloatingTexts::kLife);
-  EXPECT_TRUE(list.commands().empty()) << "gone, shadow and all";
-
-  for (int i = 0; i < 40; ++i) floating.Add("+1", 300, 600, 20.0);
-  list.Clear();
-  floating.AddTo(list, v, metrics, 20.1);
-  EXPECT_EQ(Tagged(list, "FLOAT").size(), FloatingTexts::kMost) << "a burst keeps only the newest";
 }
 
 TEST(AdLayer, DrawsTheBannerAboveTheGameAndFullScreenAdsOverEverything) {
