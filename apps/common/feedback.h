@@ -24,14 +24,15 @@ class Feedback final : public engine::EngineWatcher {
   /// The operation whose buttons earn the tap's cash.
   static constexpr std::string_view kEarningOperation = "CLICK";
   // The effects it plays, which the scene defines.
+  static constexpr std::string_view kPress = "TAP_PRESS";
   static constexpr std::string_view kSquash = "TAP_SQUASH";
   static constexpr std::string_view kTapBurst = "TAP_BURST";
   static constexpr std::string_view kTapAmount = "TAP_AMOUNT";
   static constexpr std::string_view kFlash = "PURCHASE_FLASH";
   static constexpr std::string_view kCelebration = "CELEBRATION";
   static constexpr std::string_view kRewardFlight = "REWARD_FLIGHT";
-  static constexpr std::array<std::string_view, 6> kEffects = {
-      kSquash, kTapBurst, kTapAmount, kFlash, kCelebration, kRewardFlight};
+  static constexpr std::array<std::string_view, 7> kEffects = {
+      kPress, kSquash, kTapBurst, kTapAmount, kFlash, kCelebration, kRewardFlight};
 
   Feedback(engine::Engine& engine, GameComponents& game, engine::audio::AudioService& audio,
            engine::effects::Effects& effects, char decimal_separator);

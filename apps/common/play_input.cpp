@@ -12,7 +12,33 @@ using engine::render::AdLayer;
 using engine::render::HitTest;
 
 PlayInput::PlayInput(Session& session, engine::render::Notice* notice)
-    : session_(session), notice_(notice) {}
+    : session_(session), notice_(notice) {
+  if (const engine::ComponentEntry* clicker =
+          session.registry().Find(session.components().clicker)) {
+    earning_ = clicker->Operation(kEarningOperation);
+  }
+}
+
+bool PlayInput::Earns(const engine::Node* button) const {
+  if (earning_ == nullptr || button == nullptr || button->button() == nullptr) return false;
+  for (const engine::Action& action : button->button()->actions) {
+    if (action.kind == engine::Action::Kind::kOperation && action.operation == earning_) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void PlayInput::Release(const Press& press) {
+  if (!Earns(press.button)) return;
+  engine::effects::Effects& effects = session_.effects();
+  const double now = session_.engine().time();
+  if (effects.Stop(Feedback::kPress, press.button, now)) {
+    const engine::render::Rect r = engine::render::CanvasRect(*press.button);
+    effects.Play(Feedback::kSquash, {.x = r.x + r.w / 2, .y = r.y + r.h / 2, .on = press.button},
+                 now);
+  }
+}
 
 bool PlayInput::Down(std::int64_t pointer, float x, float y, double now) {
   const float cx = viewport_.ToCanvasX(x);
@@ -42,9 +68,15 @@ bool PlayInput::Down(std::int64_t pointer, float x, float y, double now) {
     // A pointer the system never let go of keeps its place; a new one goes last.
     if (count_ == presses_.size()) return false;
     press = &presses_[count_++];
+  } else {
+    Release(*press);
   }
   engine::Node* button = HitTest(session_.scene(), cx, cy);
   *press = {pointer, button, cx, cy, cx, cy, now, button != nullptr};
+  if (Earns(button)) {
+    // The button gives under the finger, and holds there until it lets go.
+    session_.effects().Play(Feedback::kPress, {.on = button}, session_.engine().time());
+  }
   press->scroll = engine::render::ScrollAt(session_.scene(), cx, cy);
   if (press->scroll != nullptr) {
     engine::ScrollMotion& motion = *press->scroll->Scroller();
@@ -72,6 +104,7 @@ bool PlayInput::Move(std::int64_t pointer, float x, float y) {
     // It takes at once the travel past the threshold, however far this one move went, so that
     // the content stays under the finger; a list another finger holds already follows that one.
     const bool held = HeldByAnother(*press);
+    Release(*press);
     press->dragging = true;
     press->button = nullptr;
     press->on_button = false;
@@ -121,7 +154,10 @@ bool PlayInput::Cancel(std::int64_t pointer) {
 
 bool PlayInput::CancelAll() {
   const bool any = count_ > 0;
-  for (std::size_t i = 0; i < count_; ++i) LetGo(presses_[i]);
+  for (std::size_t i = 0; i < count_; ++i) {
+    LetGo(presses_[i]);
+    Release(presses_[i]);
+  }
   count_ = 0;
   UpdateLook();
   return any;
@@ -185,6 +221,7 @@ PlayInput::Press* PlayInput::Find(std::int64_t pointer) {
 }
 
 void PlayInput::Remove(Press& press) {
+  Release(press);
   const auto at = static_cast<std::size_t>(&press - presses_.data());
   for (std::size_t i = at; i + 1 < count_; ++i) presses_[i] = presses_[i + 1];
   --count_;

@@ -20,6 +20,8 @@ namespace outpost::app {
 
 class PlayInput {
  public:
+  /// The operation whose buttons earn the tap's cash: they give under a finger that holds them.
+  static constexpr std::string_view kEarningOperation = "CLICK";
   /// Fingers (and the mouse) held down at once; a press beyond them is ignored.
   static constexpr std::size_t kMostPointers = 10;
   /// How far (canvas units, up or down) a finger on a scrolling list moves before it drags the
@@ -78,9 +80,13 @@ class PlayInput {
   bool HeldByAnother(const Press& press) const;
   /// The newest press still on its button looks pressed.
   bool UpdateLook();
+  bool Earns(const engine::Node* button) const;
+  /// A press on an earning button is let go of (tapped or not): it springs back.
+  void Release(const Press& press);
 
   Session& session_;
   engine::render::Notice* notice_;
+  const OperationInfo* earning_ = nullptr;
   engine::render::Viewport viewport_;
   // Oldest first, so the newest is the last.
   std::array<Press, kMostPointers> presses_{};

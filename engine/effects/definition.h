@@ -77,6 +77,8 @@ struct Definition {
   std::vector<Tween> tweens;
   TextLook text;
   Crowd crowd;
+  /// It holds its last keys once it gets there, until it is stopped (a button held down).
+  bool hold = false;
   /// Until the last of its tweens' keys or the end of its particles' life.
   float length = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace outpost::engine::effects {
@@ -104,7 +105,8 @@ bool Effects::Play(std::string_view name, const Request& request, double now) {
   instance.def = def;
   instance.serial = plays_;
   instance.start = now;
-  instance.end = now + def->length;
+  instance.moving_until = now + def->length;
+  instance.end = def->hold ? std::numeric_limits<double>::infinity() : instance.moving_until;
   instance.at = request;
   instance.text_size = std::min(request.text.size(), kMostText);
   std::copy_n(request.text.data(), instance.text_size, instance.text.begin());
@@ -140,9 +142,22 @@ bool Effects::Play(std::string_view name, const Request& request, double now) {
   return true;
 }
 
+bool Effects::Stop(std::string_view name, const Node* on, double now) {
+  for (Instance& i : playing_) {
+    if (i.def != nullptr && i.def->name == name && i.at.on == on && now < i.end) {
+      i.def = nullptr;
+      i.end = now;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Effects::Active(double now) const {
   return std::any_of(playing_.begin(), playing_.end(),
-                     [now](const Instance& i) { return now < i.end; }) ||
+                     [now](const Instance& i) {
+                       return i.def != nullptr && now < std::min(i.end, i.moving_until);
+                     }) ||
          std::any_of(particles_.begin(), particles_.end(),
                      [now](const Particle& p) { return now < p.end; });
 }

@@ -48,7 +48,10 @@ class Effects final : public ChangeSource {
   /// Starts the effect at game time `now`; false for a name that is not defined. The same
   /// effect on the same object starts again rather than twice.
   bool Play(std::string_view name, const Request& request, double now);
-  /// Anything is still moving at `now`: until then the picture changes.
+  /// Ends an effect that holds (a button let go of); false when it was not playing there.
+  bool Stop(std::string_view name, const Node* on, double now);
+  /// Anything is still moving at `now`: until then the picture changes. An effect that holds
+  /// still once it is there changes nothing.
   bool Active(double now) const;
   /// `now` while anything moves, else never: an effect starts only when something is played.
   double NextChangeAt(double now) const override { return Active(now) ? now : kNever; }
@@ -70,6 +73,7 @@ class Effects final : public ChangeSource {
     std::uint64_t serial = 0;  // the order it was played in
     double start = 0;
     double end = -1;  // nothing plays here once now >= end
+    double moving_until = -1;
     Request at;
     std::array<char, kMostText + 1> text{};
     std::size_t text_size = 0;

@@ -58,7 +58,7 @@ void EffectLoader::Load(const View& v) {
 
 void EffectLoader::LoadEffect(const std::string& name, const View& v) {
   if (!values_.ExpectObject(v)) return;
-  values_.CheckKeys(v, {"particles", "tweens", "text", "crowd"});
+  values_.CheckKeys(v, {"particles", "tweens", "text", "crowd", "hold"});
   effects::Definition def;
   def.name = name;
   if (auto particles = values_.Member(v, "particles")) {
@@ -75,6 +75,9 @@ void EffectLoader::LoadEffect(const std::string& name, const View& v) {
   }
   if (auto text = values_.Member(v, "text")) LoadText(*text, def.text);
   if (auto crowd = values_.Member(v, "crowd")) LoadCrowd(*crowd, def.crowd);
+  if (auto hold = values_.Member(v, "hold")) {
+    if (auto b = values_.ReadBool(*hold)) def.hold = *b;
+  }
   if (!def.particles && def.tweens.empty()) {
     values_.Report(v.loc, "an effect needs \"particles\" or \"tweens\"");
   }

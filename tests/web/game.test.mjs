@@ -613,6 +613,127 @@ expect Shop.SECURITY_GUARD_LVL == 3
   await context.close();
 });
 
+// How many pixels of a screenshot are near each of `colours` ([r, g, b], within 24 a channel).
+const inks = (page, png, colours) => page.evaluate(async ({ data, colours }) => {
+  const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+  const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+  const canvas = new OffscreenCanvas(image.width, image.height);
+  const ctx = canvas.getContext("2d");
+  ctx.drawImage(image, 0, 0);
+  const px = ctx.getImageData(0, 0, image.width, image.height).data;
+  return colours.map((c) => {
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      if (Math.abs(px[i] - c[0]) <= 24 && Math.abs(px[i + 1] - c[1]) <= 24 &&
+          Math.abs(px[i + 2] - c[2]) <= 24) n++;
+    }
+    return n;
+  });
+}, { data: png.toString("base64"), colours });
+
+const tagged = (list, tag) => list.filter((c) => c.tag === tag);
+const effectTags = ["TAP_PRESS", "TAP_SQUASH", "TAP_BURST", "TAP_AMOUNT", "PURCHASE_FLASH",
+                    "CELEBRATION", "REWARD_FLIGHT"];
+
+// The effects on the phone, mid-flight, in both languages: quick taps (coins, the amounts side by
+// side and below the balances, outlined), a purchase lighting up its row, and an event's result
+// bursting with its amount flying up; once they end nothing of them is drawn or redrawn.
+for (const locale of ["en-US", "ru-RU"]) {
+  test(`effects mid-flight on the phone in ${locale}`, async () => {
+    const language = locale.slice(0, 2);
+    const context = await browser.newContext({ ...phone, locale });
+    await context.addInitScript(() => {
+      if (!localStorage.getItem("outpost.save")) {
+        localStorage.setItem("outpost.save", "outpost-save 1\nCASH f 12345.0\nRP f 500.0\n");
+      }
+    });
+    const { page, errors } = await open(context);
+    const [x, y] = await locate(page, "TAP_BUTTON");
+    for (let i = 0; i < 3; i++) {
+      await page.touchscreen.tap(x + 10 * i, y);
+      await page.waitForTimeout(60);
+    }
+    await frames(page);
+    const tapShot = await page.screenshot({ path: join(shots, `effects-tap-${language}.png`) });
+    let list = await drawList(page);
+    const amounts = tagged(list, "TAP_AMOUNT");
+    assert.ok(amounts.length >= 2, `${amounts.length} amounts rising`);
+    const centres = amounts.map((a) => Math.round(a.rect[0] + a.rect[2] / 2));
+    assert.equal(new Set(centres).size, centres.length, `side by side: ${centres}`);
+    const readouts = ["CASH_TEXT", "RP_TEXT", "CASH_SEC_TEXT", "RP_SEC_TEXT"]
+        .flatMap((t) => tagged(list, t)).map((c) => c.box[1] + c.box[3]);
+    for (const a of amounts) {
+      assert.ok(a.rect[1] >= Math.max(...readouts) - 0.5, `"${a.text}" over the balances`);
+      assert.ok(a.px >= 12, `"${a.text}" is ${a.px} px`);
+    }
+    assert.ok(tagged(list, "TAP_BURST").length > 0, "coins burst");
+    // The letters' light colour and the dark ring round them, both there.
+    const [light, ring] = await inks(page, await page.screenshot({
+      clip: { x: amounts[0].rect[0], y: amounts[0].rect[1], width: amounts[0].rect[2],
+              height: amounts[0].rect[3] } }), [[255, 244, 200], [28, 18, 0]]);
+    assert.ok(light > 20 && ring > 20, `letters ${light}, ring ${ring}`);
+    assert.ok(tapShot.length > 0);
+    // Once they have ended, nothing of them is drawn and the picture rests.
+    await page.waitForTimeout(1200);
+    await frames(page);
+    list = await drawList(page);
+    assert.deepEqual(list.filter((c) => effectTags.includes(c.tag)).map((c) => c.tag), []);
+    const redraws = () => page.evaluate(() => Module.ccall("outpost_redraws", "number"));
+    const rest = await redraws();
+    await page.waitForTimeout(1000);
+    assert.ok(await redraws() - rest <= 2, "at rest once the effects are over");
+
+    // A purchase lights up its row.
+    await tap(page, "SHOP_BUTTON");
+    await page.waitForTimeout(700);
+    const row = tagged(await drawList(page), "SECURITY_GUARD_BUTTON")[0].rect;
+    const spot = { x: row[0] + row[2] / 2, y: row[1] + row[3] - 6, width: 4, height: 4 };
+    const before = await middle(page, await page.screenshot({ clip: spot }));
+    // The flash is short and a busy machine takes its time over a screenshot: the brightest
+    // look at the spot while it lasts (the whole screen is kept from the first).
+    await tap(page, "SECURITY_GUARD_BUTTON");
+    let lit = before;
+    for (const start = Date.now(); Date.now() - start < 500;) {
+      const now = await middle(page, await page.screenshot({ clip: spot }));
+      if (now[0] > lit[0]) lit = now;
+    }
+    assert.ok(lit[0] > before[0] + 20, `lit ${lit}, before ${before}`);
+    await tap(page, "TOOL_KIT_BUTTON");
+    await page.screenshot({ path: join(shots, `effects-purchase-${language}.png`) });
+    await tap(page, "HOME_BUTTON");
+
+    // An event's result: a game one second from the end of its first event, from the runner.
+    const made = spawnSync(sim, ["--system-language", language, "-"], { input: `set Clicker.CASH 5000
+set Clicker.RP 200
+wait 5
+tap OK_BUTTON_1
+set Event.TIMER_MIN 0
+set Event.TIMER_SEC 2
+wait 1.5
+export
+` });
+    assert.equal(made.status, 0, String(made.stderr));
+    const code = /OUTPOST1-[A-Z0-9]+/.exec(String(made.stdout))[0];
+    const reloaded = page.waitForEvent("load");
+    assert.equal(await page.evaluate((c) => Module.ccall("outpost_import", "string", ["string"],
+                                                         [c]), code), "");
+    await reloaded;
+    await page.waitForFunction(() => window.Module && Module.calledRun && Module._outpost_text &&
+                                     Module.ccall("outpost_locate", "string", ["string"],
+                                                  ["OK_BUTTON_2"]) !== "", null,
+                               { timeout: 20000 });
+    await page.waitForTimeout(700);
+    await tap(page, "OK_BUTTON_2");
+    await page.waitForTimeout(250);
+    await page.screenshot({ path: join(shots, `effects-result-${language}.png`) });
+    list = await drawList(page);
+    assert.ok(tagged(list, "CELEBRATION").length > 5, "a burst");
+    assert.equal(tagged(list, "REWARD_FLIGHT").length, 1, "the amount on its way");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
 // A damaged save in localStorage, put there before the game starts; `fill` then takes every byte
 // of the quota that is left. Returns what the page logged.
 async function openOver(context, item, fill = false) {

@@ -293,6 +293,34 @@ TEST_F(PlayInputTest, AScriptedTapEarnsAndRisesLikeAFingers) {
       << "and it goes";
 }
 
+// The main button gives under a finger and stays in while it is held; let go, it springs back
+// (and the tap earns); nothing of it is left once the spring is over.
+TEST_F(PlayInputTest, TheMainButtonGivesUnderAFingerAndSpringsBack) {
+  Place();
+  engine::Node& button = *session_->scene().Find(kTap);
+  auto& effects = session_->effects();
+  const auto scale_at = [&](double t) {
+    for (const auto& look : effects.Update(t)) {
+      if (look.node == &button) return look.scale;
+    }
+    return 1.0f;
+  };
+  const double now = session_->engine().time();
+  const engine::render::Rect r = Target(kTap);
+  input_->Down(1, r.x + r.w / 2, r.y + r.h / 2, now);
+  EXPECT_LT(scale_at(now + 1), 1) << "held in";
+  EXPECT_FALSE(effects.Active(now + 1)) << "and still while held";
+  input_->Up(1, r.x + r.w / 2, r.y + r.h / 2, now);
+  EXPECT_TRUE(effects.Active(now)) << "springing back";
+  EXPECT_FLOAT_EQ(scale_at(now + 2), 1);
+  EXPECT_FALSE(effects.Active(now + 2));
+
+  // A press taken back (the finger slid off and the system cancelled it) springs back too.
+  input_->Down(2, r.x + r.w / 2, r.y + r.h / 2, now + 3);
+  input_->Cancel(2);
+  EXPECT_FLOAT_EQ(scale_at(now + 5), 1);
+}
+
 // Every finger a phone reports at once can hold a button; one beyond them is ignored, not
 // mistaken for another.
 TEST_F(PlayInputTest, PressesBeyondTheMostAreIgnored) {

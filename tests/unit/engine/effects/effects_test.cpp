@@ -28,7 +28,7 @@ Tween Keys(TweenProperty property, std::vector<TweenKey> keys, Easing easing = E
 
 // A burst, a rising text that crowds sideways, and a squash with a tint.
 std::vector<Definition> Definitions() {
-  std::vector<Definition> defs(3);
+  std::vector<Definition> defs(4);
   defs[0].name = "BURST";
   defs[0].particles = Particles{.count = 40,
                                 .speed = 500,
@@ -49,6 +49,10 @@ std::vector<Definition> Definitions() {
       Keys(TweenProperty::kScale, {{0, {1}}, {0.1f, {0.8f}}, {0.4f, {1}}}),
       Keys(TweenProperty::kColor, {{0, {255, 255, 255, 200}}, {0.4f, {255, 255, 255, 0}}})};
   defs[2].length = 0.4f;
+  defs[3].name = "PRESS";
+  defs[3].tweens = {Keys(TweenProperty::kScale, {{0, {1}}, {0.1f, {0.9f}}})};
+  defs[3].hold = true;
+  defs[3].length = 0.1f;
   return defs;
 }
 
@@ -179,6 +183,22 @@ TEST_F(EffectsTest, AnObjectIsDrawnSquashedAndTintedAndPlayingAgainRestarts) {
   EXPECT_TRUE(effects_.Active(0.6));
   EXPECT_FALSE(effects_.Active(0.71));
   EXPECT_TRUE(effects_.Update(0.71).empty());
+}
+
+// A button held down stays pressed in as long as the finger is on it, and costs nothing once
+// it is there; let go, it ends.
+TEST_F(EffectsTest, AHoldingEffectStaysAtItsEndUntilItIsStopped) {
+  const auto* button = reinterpret_cast<const engine::Node*>(&defs_);
+  effects_.Play("PRESS", {.on = button}, 0);
+  EXPECT_TRUE(effects_.Active(0.05)) << "on its way in";
+  EXPECT_FALSE(effects_.Active(5)) << "held still, nothing changes";
+  auto looks = effects_.Update(5);
+  ASSERT_EQ(looks.size(), 1u);
+  EXPECT_FLOAT_EQ(looks[0].scale, 0.9f);
+  EXPECT_FALSE(effects_.Stop("PRESS", nullptr, 5)) << "not on that object";
+  EXPECT_TRUE(effects_.Stop("PRESS", button, 5));
+  EXPECT_TRUE(effects_.Update(5).empty());
+  EXPECT_TRUE(effects_.Playing(5).empty());
 }
 
 // While effects play they cost the pixels they cover; once they have ended the picture stops
