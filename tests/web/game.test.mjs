@@ -332,11 +332,13 @@ for (const locale of ["en-US", "ru-RU"]) {
     const { page, errors } = await open(context);
     const shown = (name) => page.evaluate((n) => Module.ccall("outpost_locate", "string",
                                                               ["string"], [n]) !== "", name);
-    await page.waitForFunction(() => Module.ccall("outpost_locate", "string", ["string"],
-                                                  ["LAUNCH_SHORT_TEXT"]) !== "",
-                               null, { timeout: 20000 });
-    await page.waitForTimeout(500);  // the panel's slide
+    // The offer slides in 5 s after the start (its cover is there from the first frame, with
+    // the panel parked off the screen).
+    await page.waitForFunction(() => Module.ccall("outpost_game_time", "number") > 5.5, null,
+                               { timeout: 20000 });
     await frames(page);
+    const [x] = await locate(page, "OK_BUTTON_1");
+    assert.ok(x > 0 && x < 390, `the offer is on the screen (OK at x ${x})`);
     assert.equal(await text(page, "LAUNCH_SHORT_TEXT"),
                  locale === "en-US" ? "5000 $ and 200 RP needed" : "Нужно ещё 5000 $ и 200 RP");
     checkScreen(await drawList(page), `${locale} first offer`);
