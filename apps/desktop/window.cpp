@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/common/compose.h"
 #include "apps/common/play_input.h"
@@ -119,7 +121,8 @@ class GameWindow {
   }
 
   bool Open();
-  void Loop();
+  /// `first_picture` runs once, right after the first picture is on the screen.
+  void Loop(const std::function<void()>& first_picture);
 
  private:
   void Handle(const SDL_Event& e);
@@ -137,6 +140,10 @@ class GameWindow {
   void Step();
   bool Changed(double now);
   void Draw(double now);
+  void DrawOnSurface(int w, int h, const engine::render::Rect& whole);
+  void DrawOnTexture(int w, int h, const engine::render::Rect& whole);
+  /// A new picture is on the screen.
+  void Presented();
   float PixelRatio() const;
   engine::render::Viewport CurrentViewport() const;
 
@@ -149,9 +156,13 @@ class GameWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
-  // The last picture, kept so that a change redraws only the part it touches.
+  // The last picture, kept so that a change redraws only the part it touches: the window's own
+  // surface where the software renderer draws straight into it, else a texture.
+  bool on_surface_ = false;
   SDL_Texture* picture_ = nullptr;
   int picture_width_ = 0, picture_height_ = 0;
+  std::vector<SDL_Rect> changed_;
+  bool presented_ = false;
   engine::render::Damage damage_;
   bool running_ = true;
   FrameLog frame_log_;
@@ -221,12 +232,15 @@ bool GameWindow::Open() {
     std::cerr << "outpost: cannot draw in the window: " << SDL_GetError() << "\n";
     return false;
   }
+  SDL_RendererInfo info;
+  on_surface_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   painter_ = std::make_unique<Painter>(renderer_, fonts_, options_.scene.parent_path());
   return true;
 }
 
-void GameWindow::Loop() {
+void GameWindow::Loop(const std::function<void()>& first_picture) {
   next_frame_ = planned_wake_ = Now();
+  bool awaiting_first = true;
   SDL_Event e;
   while (running_) {
     if (minimised_) {
@@ -263,6 +277,10 @@ void GameWindow::Loop() {
     }
     if (!running_ || minimised_) continue;
     if (Changed(stepped)) Draw(stepped);
+    if (awaiting_first && presented_) {
+      awaiting_first = false;
+      if (first_picture) first_picture();
+    }
   }
 }
 
@@ -338,6 +356,7 @@ void GameWindow::Handle(const SDL_Event& e) {
       painter_ = std::make_unique<Painter>(renderer_, fonts_, options_.scene.parent_path());
       if (picture_ != nullptr) SDL_DestroyTexture(picture_);
       picture_ = nullptr;
+      damage_.Invalidate();
       dirty_ = repaint_ = true;
       break;
     case SDL_WINDOWEVENT:
@@ -450,6 +469,57 @@ void GameWindow::Draw(double now) {
   dev_.AddTo(list_, static_cast<float>(w), static_cast<float>(h), PixelRatio(), fonts_, session_,
              store_, time_scale_);
   const engine::render::Rect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  if (on_surface_) {
+    DrawOnSurface(w, h, whole);
+  } else {
+    DrawOnTexture(w, h, whole);
+  }
+  dirty_ = false;
+  repaint_ = false;
+  drawn_revision_ = scene.revision();
+  drawn_ad_ = ad;
+  drawn_sheet_ = session_.engine().purchases().sheet();
+  drawn_effects_ = app::EffectsMoving(session_);
+  drawn_notice_ = notice_.Showing(now);
+}
+
+void GameWindow::DrawOnSurface(int w, int h, const engine::render::Rect& whole) {
+  if (picture_width_ != w || picture_height_ != h) {
+    // A new size is a new surface, with nothing on it yet.
+    picture_width_ = w;
+    picture_height_ = h;
+    damage_.Invalidate();
+  }
+  const Rgba background = session_.scene().background;
+  bool changed = false;
+  if (!damage_.Update(list_, whole).Empty()) {
+    changed_.clear();
+    for (const engine::render::Rect& part : damage_.areas()) {
+      painter_->Draw(list_, part, background);
+      // Damage comes in whole pixels.
+      changed_.push_back({static_cast<int>(part.x), static_cast<int>(part.y),
+                          static_cast<int>(part.w), static_cast<int>(part.h)});
+    }
+    SDL_RenderFlush(renderer_);
+    changed = true;
+  }
+  // The display gets only the parts that changed, unless it lost the whole picture.
+  if (repaint_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (changed) {
+    SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+  }
+  if (repaint_ || changed) Presented();
+}
+
+void GameWindow::Presented() {
+  frame_log_.Present();
+  presented_ = true;
+  stirred_ = true;
+}
+
+void GameWindow::DrawOnTexture(int w, int h, const engine::render::Rect& whole) {
+  engine::Scene& scene = session_.scene();
   if (SDL_RenderTargetSupported(renderer_) &&
       (picture_ == nullptr || picture_width_ != w || picture_height_ != h)) {
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
@@ -479,17 +549,8 @@ void GameWindow::Draw(double now) {
   }
   if (present) {
     SDL_RenderPresent(renderer_);
-    frame_log_.Present();
-    stirred_ = true;
+    Presented();
   }
-
-  dirty_ = false;
-  repaint_ = false;
-  drawn_revision_ = scene.revision();
-  drawn_ad_ = ad;
-  drawn_sheet_ = session_.engine().purchases().sheet();
-  drawn_effects_ = app::EffectsMoving(session_);
-  drawn_notice_ = notice_.Showing(now);
 }
 
 float GameWindow::PixelRatio() const {
@@ -588,10 +649,13 @@ int RunWindow(const Options& options) {
 
   GameWindow game(options, *session, *store, notice, *fonts);
   if (!game.Open()) return kFailed;
-  std::unique_ptr<SdlSound> sound = SdlSound::Open(session->audio().bank());
-  if (sound == nullptr) session->device().DebugLog("no audio device: the game plays silently");
-  session->audio().SetSink(sound.get());
-  game.Loop();
+  // Finding the audio device can take a tenth of a second: the game shows itself first.
+  std::unique_ptr<SdlSound> sound;
+  game.Loop([&] {
+    sound = SdlSound::Open(session->audio().bank());
+    if (sound == nullptr) session->device().DebugLog("no audio device: the game plays silently");
+    session->audio().SetSink(sound.get());
+  });
   session->audio().SetSink(nullptr);
   return kOk;
 }

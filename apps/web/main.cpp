@@ -88,15 +88,8 @@ EM_JS(char*, js_language, (), {
   return out;
 });
 
-EM_JS(int, js_decimal_separator, (), {
-  try {
-    const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
-    const decimal = parts.find(p => p.type === "decimal");
-    return decimal && decimal.value === "," ? 44 : 46;
-  } catch (e) {
-    return 46;
-  }
-});
+// The page works it out early (index.html).
+EM_JS(int, js_decimal_separator, (), { return Module.decimalSeparator(); });
 
 EM_JS(void, js_log, (const char* line), { console.log(UTF8ToString(line)); });
 

@@ -88,8 +88,9 @@ TEST_P(NextChangeTest, EveryChangeFallsInAFrameTheLoopLooksAt) {
   render::Damage damage;
   const render::Rect whole{0, 0, c.width, c.height};
   auto compose = [&](render::DrawList& list) {
-    app::ComposeGame(list, session, app::GameViewport(session, c.width, c.height), metrics, {},
-                     ads);
+    const render::Viewport viewport = app::GameViewport(session, c.width, c.height);
+    app::ComposeGame(list, session, viewport, metrics, {}, ads);
+    app::ComposeEffects(list, session, viewport, metrics);
   };
   compose(truth);
   damage.Update(truth, whole);
