@@ -41,7 +41,19 @@ void Image::SetFill(float amount) {
   fill_speed_ = last_frame_too ? (clamped - fill_) / (now - fill_changed_at_) : 0;
   fill_changed_at_ = now;
   fill_ = clamped;
+  // The event's bar creeps by a hundredth of a pixel a frame: while its end stays on the pixel
+  // the last picture put it on, no front-end has to lay the whole picture out again.
+  if (shown_in_ != 0 && shown_in_ == scene_->pictures() && fill_ >= shown_low_ &&
+      fill_ <= shown_high_) {
+    return;
+  }
   scene_->Touch();
+}
+
+void Image::Shown(std::uint64_t picture, float low, float high) const {
+  shown_in_ = picture;
+  shown_low_ = low;
+  shown_high_ = high;
 }
 
 double Image::FillLeavesAt(float low, float high) const {

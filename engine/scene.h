@@ -82,6 +82,10 @@ class Image final : public UiImage {
   /// answer). Now when it has only begun to move; never when it did not move in the last frame,
   /// since a bar at rest starts again only from a timed call or a tap.
   double FillLeavesAt(float low, float high) const;
+  /// Picture `picture` drew this bar with its end on the pixel it keeps while the fill stays in
+  /// [low, high]: till the fill leaves them, or a later picture is laid out, a change of fill
+  /// alters nothing drawn.
+  void Shown(std::uint64_t picture, float low, float high) const;
 
   // The look, from the scene file: art (a file under assets/, or empty for a plain shape).
   std::string art;
@@ -96,6 +100,9 @@ class Image final : public UiImage {
   // When the fill last changed (game time), and by how much a second over the frame before.
   double fill_changed_at_ = -1;
   double fill_speed_ = 0;
+  // What the last picture that drew the bar recorded (none: 0). Not the image's state.
+  mutable std::uint64_t shown_in_ = 0;
+  mutable float shown_low_ = 0, shown_high_ = 0;
 };
 
 /// What a tap on a button does, in order.
@@ -251,6 +258,9 @@ class Scene {
   /// Bumped by every change that alters what is drawn, so a renderer can skip unchanged frames.
   std::uint64_t revision() const { return revision_; }
   void Touch() { ++revision_; }
+  /// A picture of the scene is being laid out; its number, for what it records of the bars.
+  std::uint64_t NewPicture() { return ++pictures_; }
+  std::uint64_t pictures() const { return pictures_; }
 
   /// Gives the canvas the height that a screen of this height-to-width ratio asks for, within
   /// [layout_height, max_height], and moves and stretches the anchored objects to it. Returns
@@ -288,6 +298,7 @@ class Scene {
   double now_ = 0;
   double before_ = 0;
   std::uint64_t revision_ = 0;
+  std::uint64_t pictures_ = 0;
 };
 
 /// Value of a track at `elapsed` seconds since its clip started.

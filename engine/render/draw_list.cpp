@@ -89,6 +89,7 @@ void DrawList::Build(Scene& scene, const Viewport& viewport, TextMetrics& metric
                      const Look& look) {
   commands_.clear();
   bars_.clear();
+  picture_ = scene.NewPicture();
   viewport_ = viewport;
   metrics_ = &metrics;
   Place root;
@@ -147,8 +148,9 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
       // The end sits on the pixel it rounds to (OnPixels) until it passes half a pixel either
       // side; cut off by the canvas or a list, it shows that pixel or later, never earlier.
       const float end = std::round(c.rect.x + filled.w);
-      bars_.push_back(
-          {image, (end - 0.5f - c.rect.x) / c.rect.w, (end + 0.5f - c.rect.x) / c.rect.w});
+      const Bar bar{image, (end - 0.5f - c.rect.x) / c.rect.w, (end + 0.5f - c.rect.x) / c.rect.w};
+      bars_.push_back(bar);
+      image->Shown(picture_, bar.low, bar.high);
     }
   }
   if (const engine::Label* label = node.label(); label != nullptr && label->drawn()) {

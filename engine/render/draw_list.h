@@ -3,6 +3,7 @@
 // way back from a point on the target to the button a tap there reaches.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -144,6 +145,7 @@ class DrawList {
 
   std::vector<DrawCommand> commands_;
   std::vector<Bar> bars_;
+  std::uint64_t picture_ = 0;
   // More lines than any of the game's labels wraps to, so a readout that grows by a line costs
   // no allocation in the middle of play.
   static constexpr std::size_t kLinesRoom = 16;

@@ -331,6 +331,47 @@ TEST_F(RenderTest, OnlyAChangeAPixelCanShowIsDamage) {
   ExpectRect(OnPixels({10.4f, 9.6f, 20.2f, 0.3f}), {10, 10, 21, 0}, "edges to the nearest pixel");
 }
 
+// A bar creeping by a fraction of a pixel a frame (an event's, over half an hour) asks for a
+// new picture only when its end moves to another pixel of the last one laid out; a bar no
+// picture has drawn yet, or a full one starting to empty, asks at once.
+TEST_F(RenderTest, ABarAsksForANewPictureOnlyWhenItsEndChangesPixel) {
+  scene.canvas_width = 200;
+  const Viewport v = Viewport::Fit(200, 200, 300, 300);
+  Image& bar = *AddShape(scene, "BAR", nullptr, {10, 50, 100, 10}).image();
+  Image& full = *AddShape(scene, "FULL", nullptr, {10, 80, 100, 10}).image();
+  struct Case {
+    const char* what;
+    Image* image;
+    float fill;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"before any picture", &bar, 0.5f, true},
+      {"the first picture laid out", nullptr, 0, false},
+      {"a tenth of a pixel on", &bar, 0.5f + 0.1f / 150, false},
+      {"short of the next pixel's half", &bar, 0.5f + 0.4f / 150, false},
+      {"past it", &bar, 0.5f + 0.6f / 150, true},
+      {"on again before a new picture", &bar, 0.5f + 0.61f / 150, true},
+      {"a new picture laid out", nullptr, 0, false},
+      {"within the new pixel", &bar, 0.5f + 0.9f / 150, false},
+      {"emptying past the old one", &bar, 0.5f - 0.6f / 150, true},
+      {"a full bar starting to empty", &full, 1 - 0.1f / 150, true},
+      {"a picture laid out", nullptr, 0, false},
+      {"and creeping on within its pixel", &full, 1 - 0.2f / 150, false},
+      {"and then empty", &bar, 0, true},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = scene.revision();
+    if (c.image == nullptr) {
+      list.Build(scene, v, metrics);
+      continue;
+    }
+    c.image->SetFill(c.fill);
+    EXPECT_EQ(c.image->fill(), c.fill) << c.what;
+    EXPECT_EQ(scene.revision() != before, c.asks) << c.what;
+  }
+}
+
 TEST(TextWidths, RemembersByTextSizeAndWeightWithinItsBound) {
   TextWidths widths(8);
   EXPECT_EQ(widths.Find("12.3K $", 20, false), nullptr);
