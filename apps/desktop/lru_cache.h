@@ -35,14 +35,20 @@ class LruCache {
       *old = std::move(value);
       return *old;
     }
-    if (order_.size() >= capacity_ && !order_.empty()) {
-      drop_(order_.back().second);
-      index_.erase(order_.back().first);
-      order_.pop_back();
-    }
+    if (order_.size() >= capacity_) DropOldest();
     order_.emplace_front(key, std::move(value));
     index_.emplace(order_.front().first, order_.begin());
     return order_.front().second;
+  }
+
+  /// The value used longest ago; null when empty.
+  Value* Oldest() { return order_.empty() ? nullptr : &order_.back().second; }
+  /// Forgets the value used longest ago.
+  void DropOldest() {
+    if (order_.empty()) return;
+    drop_(order_.back().second);
+    index_.erase(order_.back().first);
+    order_.pop_back();
   }
 
   void Clear() {

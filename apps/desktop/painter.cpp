@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 
@@ -12,6 +13,10 @@ namespace {
 
 using engine::render::DrawCommand;
 using engine::render::Rect;
+
+// Where an outline's copies of the letters go, in steps of its width.
+constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                 {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 
 int Round(float v) {
   return static_cast<int>(std::lround(v));
@@ -43,7 +48,10 @@ SDL_Surface* RoundedMask(int w, int h, float radius) {
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, FontSet& fonts, std::filesystem::path asset_dir)
-    : renderer_(renderer), fonts_(fonts), asset_dir_(std::move(asset_dir)) {}
+    : renderer_(renderer), fonts_(fonts), asset_dir_(std::move(asset_dir)) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void Painter::Draw(const engine::render::DrawList& list, const Rect& area, Rgba letterbox) {
   clipped_ = false;
@@ -151,13 +159,21 @@ void Painter::Text(const DrawCommand& c, const Rect& rect) {
                         static_cast<float>(t->h) * c.scale};
   if (c.outline.a > 0) {
     // The same letters in the outline's colour, a little out all round, under the text.
-    DrawCommand ring = c;
-    ring.color = c.outline;
     const float d = std::max(1.0f, std::round(static_cast<float>(c.font_px) * c.scale / 16));
-    constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-    for (const auto& [dx, dy] : kAround) {
-      Copy(*t, ring, {where.x + dx * d, where.y + dy * d, where.w, where.h});
+    if (const Texture* r = software_ ? Ring(*t, where, static_cast<int>(d), c.outline) : nullptr;
+        r != nullptr) {
+      SDL_SetTextureBlendMode(r->texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(r->texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(r->texture, 255);
+      const SDL_FRect at{where.x - d, where.y - d, static_cast<float>(r->w),
+                         static_cast<float>(r->h)};
+      SDL_RenderCopyF(renderer_, r->texture, nullptr, &at);
+    } else {
+      DrawCommand ring = c;
+      ring.color = c.outline;
+      for (const auto& [dx, dy] : kAround) {
+        Copy(*t, ring, {where.x + dx * d, where.y + dy * d, where.w, where.h});
+      }
     }
   }
   Copy(*t, c, where);
@@ -165,10 +181,130 @@ void Painter::Text(const DrawCommand& c, const Rect& rect) {
 
 void Painter::Copy(const Texture& t, const DrawCommand& c, SDL_FRect where) {
   if (t.texture == nullptr) return;
-  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(t.texture, c.color.r, c.color.g, c.color.b);
-  SDL_SetTextureAlphaMod(t.texture, c.color.a);
-  SDL_RenderCopyF(renderer_, t.texture, nullptr, &where);
+  const Texture* from = &t;
+  Rgba mod = c.color;
+  if (software_) {
+    // The software renderer cuts the rectangle down to whole pixels so. At another size than the
+    // texture it would stretch into a new surface and blend that, and a tint takes its slowest
+    // blend, every time: a copy made once at that size and colour is a plain blend.
+    const int w = static_cast<int>(where.w), h = static_cast<int>(where.h);
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+    if (w > 0 && h > 0 && (w != t.w || h != t.h || tinted)) {
+      if (const Texture* d = Derived(t, c.kind, w, h, mod); d != nullptr) {
+        from = d;
+        where.w = static_cast<float>(w);
+        where.h = static_cast<float>(h);
+        mod.r = mod.g = mod.b = 255;
+      }
+    }
+  }
+  SDL_SetTextureBlendMode(from->texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(from->texture, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(from->texture, mod.a);
+  SDL_RenderCopyF(renderer_, from->texture, nullptr, &where);
+}
+
+void Painter::KeyFor(char what, int w, int h, std::initializer_list<int> more) {
+  derived_key_.assign(1, what);
+  derived_key_ += key_;
+  char digits[12];
+  derived_key_ += '@';
+  derived_key_.append(digits, std::to_chars(digits, digits + sizeof digits, w).ptr);
+  derived_key_ += 'x';
+  derived_key_.append(digits, std::to_chars(digits, digits + sizeof digits, h).ptr);
+  for (const int n : more) {
+    derived_key_ += ',';
+    derived_key_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  }
+}
+
+bool Painter::Kept(const Texture** found, long pixels) {
+  if (const Texture* d = derived_.Find(derived_key_); d != nullptr) {
+    *found = d->texture != nullptr ? d : nullptr;
+    return true;
+  }
+  *found = nullptr;
+  // One this big would push out everything else: drawn from the original.
+  if (pixels > kMostDerivedPixels / 4) return true;
+  // Only what is asked for again is kept: a colour that changes every frame of a flash would
+  // only push out the sizes a squash comes back to.
+  if (asked_.Find(derived_key_) == nullptr) {
+    asked_.Insert(derived_key_, 0);
+    return true;
+  }
+  while (derived_.size() > 0 &&
+         (derived_.size() >= kMostDerived || derived_pixels_ + pixels > kMostDerivedPixels)) {
+    const Texture* oldest = derived_.Oldest();
+    derived_pixels_ -= static_cast<long>(oldest->w) * oldest->h;
+    derived_.DropOldest();
+  }
+  return false;
+}
+
+SDL_Texture* Painter::BeginCopy(int w, int h) {
+  SDL_Texture* made =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (made == nullptr) return nullptr;
+  previous_target_ = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, made) != 0) {
+    SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  return made;
+}
+
+const Painter::Texture* Painter::EndCopy(SDL_Texture* made, int w, int h) {
+  Texture d;
+  if (made != nullptr) {
+    SDL_SetRenderTarget(renderer_, previous_target_);
+    if (clipped_) SDL_RenderSetClipRect(renderer_, &clip_);
+    d = {made, w, h};
+    derived_pixels_ += static_cast<long>(w) * h;
+  }
+  const Texture& kept = derived_.Insert(derived_key_, d);
+  return kept.texture != nullptr ? &kept : nullptr;
+}
+
+const Painter::Texture* Painter::Derived(const Texture& t, DrawCommand::Kind kind, int w, int h,
+                                         Rgba tint) {
+  KeyFor(static_cast<char>('0' + static_cast<int>(kind)), w, h, {tint.r, tint.g, tint.b});
+  const Texture* found = nullptr;
+  if (Kept(&found, static_cast<long>(w) * h)) return found;
+  SDL_Texture* made = BeginCopy(w, h);
+  if (made != nullptr) {
+    // The same stretch and tint the renderer makes before it blends; the fading comes when it
+    // is drawn.
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t.texture, 255);
+    SDL_RenderCopy(renderer_, t.texture, nullptr, nullptr);
+  }
+  return EndCopy(made, w, h);
+}
+
+const Painter::Texture* Painter::Ring(const Texture& t, const SDL_FRect& where, int d,
+                                      Rgba outline) {
+  const int w = static_cast<int>(where.w), h = static_cast<int>(where.h);
+  if (w <= 0 || h <= 0) return nullptr;
+  KeyFor('o', w, h, {d, outline.r, outline.g, outline.b, outline.a});
+  const Texture* found = nullptr;
+  if (Kept(&found, static_cast<long>(w + 2 * d) * (h + 2 * d))) return found;
+  SDL_Texture* made = BeginCopy(w + 2 * d, h + 2 * d);
+  if (made != nullptr) {
+    // The eight copies blended over nothing, so one blend of the ring over anything gives what
+    // the eight blended there one by one would.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, outline.r, outline.g, outline.b, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t.texture, outline.r, outline.g, outline.b);
+    SDL_SetTextureAlphaMod(t.texture, outline.a);
+    for (const auto& [dx, dy] : kAround) {
+      const SDL_Rect at{d + static_cast<int>(dx) * d, d + static_cast<int>(dy) * d, w, h};
+      SDL_RenderCopy(renderer_, t.texture, nullptr, &at);
+    }
+  }
+  return EndCopy(made, w + 2 * d, h + 2 * d);
 }
 
 Painter::Texture Painter::Upload(SDL_Surface* surface) {
