@@ -93,7 +93,10 @@ void Painter::Clip(const Rect& clip) {
 void Painter::Shape(const DrawCommand& c, const Rect& rect) {
   const float radius = std::min({c.radius, rect.w / 2, rect.h / 2});
   if (radius < 0.5f) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // An opaque fill replaces what is under it: the software renderer's blend would still work
+    // every pixel out.
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
     const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(renderer_, &r);
