@@ -90,6 +90,8 @@ class Image final : public UiImage {
   // The look, from the scene file: art (a file under assets/, or empty for a plain shape).
   std::string art;
   float corner_radius = 0;
+  /// The art's width over its height, kept inside the object's rect (centred); 0: it fills it.
+  float aspect = 0;
 
  private:
   Scene* scene_;

@@ -4,6 +4,31 @@
 
 namespace outpost::desktop {
 
+namespace {
+
+// "1170x2532": two whole numbers from 1 to 8192, nothing else.
+bool ParseSize(const std::string& text, int* width, int* height) {
+  int* parts[] = {width, height};
+  std::size_t at = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1) {
+      if (at >= text.size() || text[at] != 'x') return false;
+      ++at;
+    }
+    const std::size_t start = at;
+    long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 5) {
+      value = value * 10 + (text[at] - '0');
+      ++at;
+    }
+    if (at == start || value < 1 || value > 8192) return false;
+    *parts[i] = static_cast<int>(value);
+  }
+  return at == text.size();
+}
+
+}  // namespace
+
 std::optional<Options> ParseOptions(const std::vector<std::string>& args,
                                     std::filesystem::path default_scene, std::string* error) {
   Options options;
@@ -41,6 +66,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args,
       const std::string* v = value("a folder");
       if (v == nullptr) return std::nullopt;
       options.shots = *v;
+    } else if (arg == "--size") {
+      const std::string* v = value("a size such as 1170x2532");
+      if (v == nullptr) return std::nullopt;
+      if (!ParseSize(*v, &options.shot_width, &options.shot_height)) {
+        *error = "--size " + *v + ": expected WIDTHxHEIGHT in pixels, each 1 to 8192";
+        return std::nullopt;
+      }
     } else {
       *error = "unknown option " + arg;
       return std::nullopt;

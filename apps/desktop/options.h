@@ -12,7 +12,7 @@ namespace outpost::desktop {
 
 inline constexpr const char* kUsage =
     "usage: outpost [--store PATH] [--scene PATH] [--system-language TAG] [--dev]\n"
-    "       outpost --script FILE --shots DIR [--store PATH] [--scene PATH]\n"
+    "       outpost --script FILE --shots DIR [--size WxH] [--store PATH] [--scene PATH]\n"
     "               [--system-language TAG] [--dev]\n"
     "\n"
     "Plays the game in a window. The save is $XDG_DATA_HOME/outpost/save.db (without\n"
@@ -28,6 +28,8 @@ inline constexpr const char* kUsage =
     "  --script FILE           play a script of outpost-sim commands without a window, and\n"
     "  --shots DIR             write DIR/NAME.png at each 'shot NAME' line (the store is in\n"
     "                          memory unless --store is given)\n"
+    "  --size WxH              the shots' size in pixels, such as 1170x2532 for a phone\n"
+    "                          (default: the canvas, with the ad banner's strip above it)\n"
     "  --help                  this text\n";
 
 struct Options {
@@ -37,6 +39,8 @@ struct Options {
   bool dev = false;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> shots;
+  /// The shots' size in pixels; without it, the canvas's own.
+  int shot_width = 0, shot_height = 0;
   bool help = false;
 };
 

@@ -34,8 +34,13 @@ bool PlainName(std::string_view name) {
 
 class ShotWriter {
  public:
-  ShotWriter(FontSet& fonts, std::filesystem::path asset_dir, std::filesystem::path folder)
-      : fonts_(fonts), asset_dir_(std::move(asset_dir)), folder_(std::move(folder)) {}
+  ShotWriter(FontSet& fonts, std::filesystem::path asset_dir, std::filesystem::path folder,
+             int width, int height)
+      : fonts_(fonts),
+        asset_dir_(std::move(asset_dir)),
+        folder_(std::move(folder)),
+        width_(width),
+        height_(height) {}
   ~ShotWriter() {
     painter_.reset();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -58,10 +63,14 @@ class ShotWriter {
     }
     engine::Scene& scene = session.scene();
     if (surface_ == nullptr) {
-      // The reference canvas one pixel a unit, and the banner's strip above it if it is up.
-      const auto width = static_cast<int>(scene.canvas_width);
-      const auto height = static_cast<int>(
-          scene.canvas_height + engine::render::AdLayer::TopBand(session.engine().ads().overlay()));
+      // Without a size: the reference canvas one pixel a unit, and the banner's strip above it
+      // if it is up. With one, the game lays itself out on it as on a phone's screen.
+      const int width = width_ > 0 ? width_ : static_cast<int>(scene.canvas_width);
+      const int height =
+          height_ > 0
+              ? height_
+              : static_cast<int>(scene.canvas_height + engine::render::AdLayer::TopBand(
+                                                           session.engine().ads().overlay()));
       surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
       renderer_ = surface_ == nullptr ? nullptr : SDL_CreateSoftwareRenderer(surface_);
       if (renderer_ == nullptr) return std::string("cannot make a picture: ") + SDL_GetError();
@@ -86,6 +95,7 @@ class ShotWriter {
   FontSet& fonts_;
   std::filesystem::path asset_dir_;
   std::filesystem::path folder_;
+  int width_ = 0, height_ = 0;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
@@ -141,7 +151,8 @@ int RunScript(const Options& options) {
     return kFailed;
   }
 
-  ShotWriter writer(*fonts, options.scene.parent_path(), *options.shots);
+  ShotWriter writer(*fonts, options.scene.parent_path(), *options.shots, options.shot_width,
+                    options.shot_height);
   std::string shot_error;
   sim::RunnerOptions runner_options = ScriptRunnerOptions(options);
   runner_options.shot = [&](sim::Runner& runner, std::string_view name) {

@@ -1,4 +1,5 @@
 // outpost-sim: the real game without a window, driven by scripts.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +27,9 @@ constexpr const char* kUsage =
     "                   [--purchases approve|cancel|fail|player] [--purchases-seconds S]\n"
     "  the playing bot, before the scripts (which may then be left out):\n"
     "                   [--autoplay HOURS] [--taps-per-second N] [--autoplay-csv FILE]\n"
-    "                   [--autoplay-timer-videos]\n";
+    "                   [--autoplay-timer-videos]\n"
+    "  objects that must never overlap on screen, checked after every frame:\n"
+    "                   [--apart NAME,NAME...]\n";
 
 int BadOption(const std::string& message) {
   std::cerr << "outpost-sim: "
@@ -131,6 +134,15 @@ int main(int argc, char** argv) {
       bot().csv = v;
     } else if (arg == "--autoplay-timer-videos") {
       bot().timer_videos = true;
+    } else if (arg == "--apart") {
+      if (!value(v) || v.empty()) return BadOption("--apart needs object names, such as A,B");
+      std::size_t at = 0;
+      while (at <= v.size()) {
+        const std::size_t comma = std::min(v.find(',', at), v.size());
+        if (comma == at) return BadOption("--apart " + v + ": an empty name");
+        options.apart.push_back(v.substr(at, comma - at));
+        at = comma + 1;
+      }
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return BadOption("unknown option " + arg);
     } else {

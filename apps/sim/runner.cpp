@@ -8,6 +8,7 @@
 #include "apps/sim/step.h"
 #include "engine/printable.h"
 #include "engine/store/sqlite_store.h"
+#include "platform/number_text.h"
 
 namespace outpost::sim {
 
@@ -63,6 +64,14 @@ int Runner::Boot() {
     return kBadInput;
   }
   session_->settings_panel().SetHost(&clipboard_);
+  if (!options_.apart.empty()) {
+    apart_ = std::make_unique<ApartCheck>(options_.apart);
+    const std::vector<std::string> unknown = apart_->Unknown(session_->scene());
+    if (!unknown.empty()) {
+      err_ << "outpost-sim: --apart: no object named " << unknown.front() << " in the scene\n";
+      return kBadInput;
+    }
+  }
   if (options_.made) options_.made(*this);
   try {
     session_->engine().Start();
@@ -101,7 +110,22 @@ void Runner::FinishImport() {
 
 void Runner::RunFrames(std::uint64_t count) {
   auto& engine = session_->engine();
-  for (std::uint64_t i = 0; i < count && !engine.paused(); ++i) engine.Frame(options_.dt);
+  for (std::uint64_t i = 0; i < count && !engine.paused(); ++i) {
+    engine.Frame(options_.dt);
+    CheckApart();
+  }
+}
+
+void Runner::CheckApart() {
+  if (!apart_) return;
+  const std::string overlap = apart_->Check(*session_);
+  if (overlap.empty()) return;
+  const auto& engine = session_->engine();
+  char time[numtext::kMaxShortest];
+  const std::size_t n = numtext::WriteShortest(static_cast<float>(engine.time()), time);
+  Refuse("expected the --apart objects apart, got at frame " + std::to_string(engine.frame()) +
+             " (" + std::string(time, n) + " s) " + overlap,
+         kExpectFailed);
 }
 
 int Runner::Autoplay(const AutoplayOptions& options) {
@@ -116,12 +140,16 @@ int Runner::Autoplay(const AutoplayOptions& options) {
         engine.PassTime(options_.dt);
       } else {
         engine.Frame(options_.dt);
+        CheckApart();
       }
       bot.AfterFrame();
     }
   } catch (const engine::ProgrammingError& e) {
     err_ << "outpost-sim: fault in the game during autoplay: " << e.what() << "\n";
     return kGameFault;
+  } catch (const Refusal& refusal) {
+    err_ << "outpost-sim: during autoplay: " << refusal.message << "\n";
+    return refusal.code;
   }
   std::string error;
   if (!bot.Finish(&error)) {

@@ -11,8 +11,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/common/session.h"
+#include "apps/sim/apart.h"
 #include "apps/sim/autoplay.h"
 #include "engine/ads/ad_settings.h"
 #include "engine/purchases/purchase_settings.h"
@@ -46,6 +48,9 @@ struct RunnerOptions {
   /// Called each time a game is made, at the start and at every restart, before it starts: what
   /// a front-end keeps of a game goes with the game.
   std::function<void(Runner& runner)> made;
+  /// Named objects that must never overlap on screen, checked after every frame (the bot's and
+  /// the scripts'); the first overlap stops the run as a failed expect.
+  std::vector<std::string> apart;
 };
 
 /// The settings panel's clipboard, and the import it confirmed, as the runner plays them.
@@ -93,6 +98,8 @@ class Runner {
   int Boot();
   int Restart();
   void RunFrames(std::uint64_t count);
+  /// After a frame: refuses the line if two of the objects kept apart overlap.
+  void CheckApart();
   /// Frames while the game runs; while it is paused the time passes for the ad network alone.
   void Wait(double seconds);
   /// An import the settings panel confirmed replaces the save once its line is over, and the
@@ -112,6 +119,7 @@ class Runner {
   std::unique_ptr<app::Session> session_;
   /// The last code `export` printed, for an `import` without one.
   std::string exported_;
+  std::unique_ptr<ApartCheck> apart_;
 };
 
 }  // namespace outpost::sim

@@ -236,7 +236,7 @@ void ObjectLoader::LoadLabel(const View& v, Node& node) {
 
 void ObjectLoader::LoadImage(const View& v, Node& node) {
   if (!values_.ExpectObject(v)) return;
-  values_.CheckKeys(v, {"art", "color", "fill", "radius"});
+  values_.CheckKeys(v, {"art", "color", "fill", "radius", "aspect"});
   engine::Image& image = node.AddImage();
   if (auto art = values_.Member(v, "art")) {
     if (auto s = values_.ReadString(*art)) {
@@ -258,6 +258,12 @@ void ObjectLoader::LoadImage(const View& v, Node& node) {
   if (auto radius = values_.Member(v, "radius")) {
     if (auto f = values_.ReadNumberIn(*radius, 0, kMaxFloat, "the radius is not negative")) {
       image.corner_radius = *f;
+    }
+  }
+  if (auto aspect = values_.Member(v, "aspect")) {
+    if (auto f = values_.ReadNumberIn(*aspect, 0.01f, 100.0f,
+                                      "the aspect is a width over a height, from 0.01 to 100")) {
+      image.aspect = *f;
     }
   }
 }

@@ -127,6 +127,12 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     DrawCommand c;
     c.kind = image->art.empty() ? DrawCommand::Kind::kShape : DrawCommand::Kind::kArt;
     c.rect = place.Area(node.width, node.height);
+    if (image->aspect > 0 && c.rect.w > 0 && c.rect.h > 0) {
+      // The art's own shape, as large as the rect allows, in its middle.
+      const float w = std::min(c.rect.w, c.rect.h * image->aspect);
+      const float h = std::min(c.rect.h, c.rect.w / image->aspect);
+      c.rect = {c.rect.x + (c.rect.w - w) / 2, c.rect.y + (c.rect.h - h) / 2, w, h};
+    }
     c.scale = place.size / viewport_.scale;
     c.color = place.Apply(image->color());
     c.radius = image->corner_radius * place.size;

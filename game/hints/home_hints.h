@@ -17,9 +17,10 @@ class Event;
 class Language;
 
 /// Our English labels; each has a Russian twin named with "_RU" in place of the last "_EN".
-inline constexpr std::array<std::string_view, 2> kHintLabels = {
+inline constexpr std::array<std::string_view, 3> kHintLabels = {
     "TROPHIES_TITLE_EN",
     "EVENT_LATER_TEXT_EN",
+    "BASE_HEADING_DOT_EN",
 };
 
 /// The trophy panel's cards: the six events of the chain and the one no event leads to yet.

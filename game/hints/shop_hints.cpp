@@ -24,12 +24,13 @@ enum RowField {
   kPriceRpText,
   kDone,
   kDoneText,
+  kMax,
   kRowFieldCount
 };
 
 constexpr std::string_view kSuffixes[kRowFieldCount] = {
     "_HINT",          "_DIM",  "_GAIN_TEXT", "_UNLOCK_TEXT", "_PRICE_CASH_TEXT",
-    "_PRICE_RP_TEXT", "_DONE", "_DONE_TEXT"};
+    "_PRICE_RP_TEXT", "_DONE", "_DONE_TEXT", "_MAX"};
 
 // Built once and kept: the schema refers to the names by view.
 std::string_view RowFieldName(std::size_t item, RowField field) {
@@ -117,6 +118,7 @@ void ShopHints::Describe(Schema& s) {
     s.Object(RowFieldName(i, kHint), row.HINT);
     s.Object(RowFieldName(i, kDim), row.DIM);
     s.Label(RowFieldName(i, kGainText), row.GAIN_TEXT);
+    if (shop::IsUpgrade(kind)) s.Object(RowFieldName(i, kMax), row.MAX);
     if (kind == ItemKind::kLockedUpgrade || kind == ItemKind::kTwoStepResearch) {
       s.Label(RowFieldName(i, kUnlockText), row.UNLOCK_TEXT);
     }
@@ -217,6 +219,14 @@ void ShopHints::ShowLooks() {
         row.PRICE_RP_TEXT->SetDrawn(look != Look::kFinished);
       }
       seen.look = look;
+    }
+    if (row.MAX != nullptr) {
+      // Where the Shop colours the level its red.
+      const bool at_top = state.LVL == ShopItem::kMaxLevel;
+      if (at_top != seen.at_top || !looks_valid_) {
+        row.MAX->SetActive(at_top);
+        seen.at_top = at_top;
+      }
     }
     if (row.UNLOCK_TEXT != nullptr) {
       const bool reachable = rp_ >= item.unlock_rp;

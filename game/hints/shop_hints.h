@@ -1,10 +1,10 @@
 // What the shop can sell right now, and what each row is worth: our own layer over the shop. It
 // reads the balances, the items' state and the language, and changes only objects of its own:
 // a highlight behind a row the player can afford, a shade over a price he cannot pay yet, the
-// done look of a bought research, the badge on the shop's navigation button, and the texts of
-// what a level gives and what a research or an unlock costs (so they follow the same amount
-// rule and decimal mark as the live readouts). It writes no field of another component and no
-// saved key.
+// done look of a bought research, the chip behind a level at the top, the badge on the shop's
+// navigation button, and the texts of what a level gives and what a research or an unlock costs (so
+// they follow the same amount rule and decimal mark as the live readouts). It writes no field of
+// another component and no saved key.
 #pragma once
 
 #include <array>
@@ -29,6 +29,7 @@ struct ShopHintRow {
   TextLabel* UNLOCK_TEXT = nullptr;      // locked upgrades and two-step researches
   TextLabel* PRICE_CASH_TEXT = nullptr;  // researches
   TextLabel* PRICE_RP_TEXT = nullptr;    // researches
+  UiObject* MAX = nullptr;               // upgrades: behind the level once it is at the top
   UiObject* DONE = nullptr;              // researches: shown once bought
   TextLabel* DONE_TEXT = nullptr;        // researches
 };
@@ -66,6 +67,7 @@ class ShopHints final : public Component {
     std::int32_t locked = 0;
     Look look = Look::kUnknown;
     bool unlock_reachable = false;
+    bool at_top = false;
   };
   std::array<Seen, shop::kCatalogue.size()> seen_{};
   bool badge_ = false;

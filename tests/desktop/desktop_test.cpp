@@ -24,6 +24,11 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatIsWrong) {
   EXPECT_EQ(options->system_language, "ru-RU");
   EXPECT_EQ(options->scene, "scene.json");
   EXPECT_FALSE(options->script.has_value());
+  options =
+      ParseOptions({"--script", "a.sim", "--shots", "d", "--size", "1170x2532"}, "s.json", &error);
+  ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_EQ(options->shot_width, 1170);
+  EXPECT_EQ(options->shot_height, 2532);
 
   struct Bad {
     std::vector<std::string> args;
@@ -35,6 +40,14 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatIsWrong) {
       {{"--script", "a.sim"}, "--script and --shots go together"},
       {{"--shots", "dir"}, "--script and --shots go together"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
+      {{"--script", "a.sim", "--shots", "d", "--size", "390"},
+       "--size 390: expected WIDTHxHEIGHT in pixels, each 1 to 8192"},
+      {{"--script", "a.sim", "--shots", "d", "--size", "0x844"},
+       "--size 0x844: expected WIDTHxHEIGHT in pixels, each 1 to 8192"},
+      {{"--script", "a.sim", "--shots", "d", "--size", "390x844x3"},
+       "--size 390x844x3: expected WIDTHxHEIGHT in pixels, each 1 to 8192"},
+      {{"--script", "a.sim", "--shots", "d", "--size", "99999x844"},
+       "--size 99999x844: expected WIDTHxHEIGHT in pixels, each 1 to 8192"},
   };
   for (const Bad& b : bad) {
     error.clear();

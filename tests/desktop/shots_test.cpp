@@ -35,10 +35,11 @@ enum class Look {
   kText,      // every line of the label is drawn, in the font's shapes, not as boxes
   kPanel,     // the object shows its own colour
   kOutlined,  // an effect's text: its letters' colour ringed by its outline's, whatever is behind
+  kArt,       // the object shows its own picture, not another one
 };
 
 struct Check {
-  const char* script;  // tests/desktop/shots/SCRIPT.sim
+  const char* script;  // tests/desktop/shots/SCRIPT.sim, or SCRIPT_phone for its phone run
   const char* shot;
   const char* object;  // a scene object's name, or an overlay's tag
   Look look;
@@ -73,6 +74,8 @@ constexpr Check kChecks[] = {
     {"english", "offer", "EVENT_0_1_TEXT_EN", Look::kText},
     {"english", "offer", "OK_BUTTON_1", Look::kPanel},
     {"english", "offer", "EVENT_LATER_TEXT_EN", Look::kText},
+    {"english", "offer", "EVENT_0_1_TERMS_TEXT", Look::kText},
+    {"english", "event", "RUN_NAME_EN_0", Look::kText},
     {"english", "event", "PROGRESSBAR_PANEL", Look::kPanel},
     {"english", "event", "PROGRESSBAR", Look::kPanel},
     {"english", "event", "TIMER_EVENT_TEXT", Look::kText},
@@ -134,6 +137,8 @@ constexpr Check kChecks[] = {
     {"russian", "trophies", "SCP_173_REVENUE_TEXT", Look::kText},
     {"russian", "offer", "EVENT_0_1_TEXT_RU", Look::kText},
     {"russian", "offer", "EVENT_LATER_TEXT_RU", Look::kText},
+    {"russian", "offer", "EVENT_0_1_TERMS_TEXT", Look::kText},
+    {"russian", "event", "RUN_NAME_RU_0", Look::kText},
     {"russian", "trophies", "TROPHIES_TITLE_RU", Look::kText},
     {"russian", "event", "TIMER_EVENT_TEXT", Look::kText},
     {"russian", "bonus", "BONUS_TEXT_RU", Look::kText},
@@ -196,6 +201,62 @@ constexpr Check kChecks[] = {
     {"first_minute_english", "shop_hint", "SHOP_HINT_TEXT_EN", Look::kText},
     {"first_minute_russian", "shop_hint", "SHOP_HINT", Look::kPanel},
     {"first_minute_russian", "shop_hint", "SHOP_HINT_TEXT_RU", Look::kText},
+    {"offers", "short_en", "LAUNCH_SHORT_COVER", Look::kPanel},
+    {"offers", "short_en", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers", "short_en", "EVENT_0_1_TERMS_TEXT", Look::kText},
+    {"offers", "short_ru", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers", "short_ru", "EVENT_0_1_TEXT_RU", Look::kText},
+    {"offers", "launch_en", "OK_BUTTON_1", Look::kPanel},
+    {"offers", "run_en", "RUN_NAME_EN_0", Look::kText},
+    {"offers", "run_en", "TIMER_EVENT_TEXT", Look::kText},
+    {"offers", "run_ru", "RUN_NAME_RU_0", Look::kText},
+    {"offers", "result_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers", "together_en", "EVENT_PANEL", Look::kPanel},
+    {"offers", "together_en", "ADS_PANEL", Look::kPanel},
+    {"offers", "together_en", "BONUS_PANEL", Look::kPanel},
+    {"offers", "together_en", "ADS_BONUS_CASH_TEXT", Look::kText},
+    {"offers", "together_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers", "together_ru", "EVENT_0_2_TEXT_RU", Look::kText},
+    {"offers", "together_ru", "BONUS_TEXT_RU", Look::kText},
+    {"offers", "together_ru", "ADS_REVENUE_TEXT_RU_2", Look::kText},
+    {"offers_phone", "short_en", "LAUNCH_SHORT_COVER", Look::kPanel},
+    {"offers_phone", "short_en", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers_phone", "short_en", "EVENT_0_1_TERMS_TEXT", Look::kText},
+    {"offers_phone", "short_ru", "LAUNCH_SHORT_TEXT", Look::kText},
+    {"offers_phone", "short_ru", "EVENT_0_1_TEXT_RU", Look::kText},
+    {"offers_phone", "launch_en", "OK_BUTTON_1", Look::kPanel},
+    {"offers_phone", "run_en", "RUN_NAME_EN_0", Look::kText},
+    {"offers_phone", "run_en", "TIMER_EVENT_TEXT", Look::kText},
+    {"offers_phone", "run_ru", "RUN_NAME_RU_0", Look::kText},
+    {"offers_phone", "result_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers_phone", "together_en", "EVENT_PANEL", Look::kPanel},
+    {"offers_phone", "together_en", "ADS_PANEL", Look::kPanel},
+    {"offers_phone", "together_en", "BONUS_PANEL", Look::kPanel},
+    {"offers_phone", "together_en", "ADS_BONUS_CASH_TEXT", Look::kText},
+    {"offers_phone", "together_en", "EVENT_0_2_TERMS_TEXT", Look::kText},
+    {"offers_phone", "together_ru", "EVENT_0_2_TEXT_RU", Look::kText},
+    {"offers_phone", "together_ru", "BONUS_TEXT_RU", Look::kText},
+    {"offers_phone", "together_ru", "ADS_REVENUE_TEXT_RU_2", Look::kText},
+    {"base", "stage1_en", "TOWER_EN", Look::kText},
+    {"base", "stage1_en", "BASE_STAGE_1", Look::kArt},
+    {"base", "stage1_ru", "SPACE_STATION_RU", Look::kText},
+    {"base", "stage2_ru", "TOWER_RU", Look::kText},
+    {"base", "stage2_ru", "BASE_STAGE_2", Look::kArt},
+    {"base", "stage2_en", "SPACE_STATION_EN", Look::kText},
+    {"base", "stage4_en", "TOWER_EN", Look::kText},
+    {"base", "stage4_en", "BASE_STAGE_4", Look::kArt},
+    {"base", "stage4_ru", "SPACE_STATION_RU", Look::kText},
+    {"base", "stage4_ru", "BASE_STAGE_4", Look::kArt},
+    {"base_phone", "stage1_en", "TOWER_EN", Look::kText},
+    {"base_phone", "stage1_en", "BASE_STAGE_1", Look::kArt},
+    {"base_phone", "stage1_ru", "SPACE_STATION_RU", Look::kText},
+    {"base_phone", "stage2_ru", "TOWER_RU", Look::kText},
+    {"base_phone", "stage2_ru", "BASE_STAGE_2", Look::kArt},
+    {"base_phone", "stage2_en", "SPACE_STATION_EN", Look::kText},
+    {"base_phone", "stage4_en", "TOWER_EN", Look::kText},
+    {"base_phone", "stage4_en", "BASE_STAGE_4", Look::kArt},
+    {"base_phone", "stage4_ru", "SPACE_STATION_RU", Look::kText},
+    {"base_phone", "stage4_ru", "BASE_STAGE_4", Look::kArt},
     {"effects_english", "tap", "TAP_AMOUNT", Look::kOutlined},
     {"effects_english", "tap", "TAP_BUTTON", Look::kPanel},
     {"effects_english", "purchase", "CASH_TEXT", Look::kText},
@@ -209,13 +270,14 @@ void PrintTo(const Check& check, std::ostream* out) {
   *out << check.script << "/" << check.shot << " " << check.object;
 }
 
-// A shot as the game laid it out: its commands, with copies of the texts they view, which go
-// with the game.
+// A shot as the game laid it out: its commands, with copies of the texts and art paths they
+// view, which go with the game.
 struct Layout {
   struct Item {
     DrawCommand command;
     std::string text;
     std::string tag;
+    std::string art;
   };
   std::vector<Item> items;
 };
@@ -251,8 +313,11 @@ class Shots : public ::testing::Test {
     auto found = layouts_.find(script);
     if (found != layouts_.end()) return found->second;
     std::map<std::string, Layout>& shots = layouts_[script];
+    // NAME_phone is NAME played again on a phone's screen.
+    std::string source = script;
+    if (source.ends_with("_phone")) source.resize(source.size() - 6);
     const std::string path =
-        std::string(OUTPOST_SOURCE_DIR) + "/tests/desktop/shots/" + script + ".sim";
+        std::string(OUTPOST_SOURCE_DIR) + "/tests/desktop/shots/" + source + ".sim";
     const std::string text = ReadFile(path);
     sim::RunnerOptions options = OptionsOf(script);
     engine::render::DrawList list;
@@ -267,7 +332,7 @@ class Shots : public ::testing::Test {
       app::ComposeEffects(list, runner.session(), viewport, *fonts_);
       Layout& layout = shots[std::string(name)];
       for (const DrawCommand& c : list.commands())
-        layout.items.push_back({c, std::string(c.text), std::string(c.tag)});
+        layout.items.push_back({c, std::string(c.text), std::string(c.tag), std::string(c.art)});
     };
     std::ostringstream out, err;
     sim::Runner runner(options, out, err);
@@ -403,6 +468,52 @@ bool HasNonAscii(const std::string& text) {
                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// How far a region of a shot is from the art file drawn into it: the largest difference of the
+// two cells' mean colours on a coarse grid (so the painter's own scaling does not count), over
+// the cells the art covers; a part of the picture that is missing or extra stands out.
+double ArtDistance(const Image& shot, int x0, int y0, int x1, int y1, std::string_view art) {
+  const Image file(std::string(OUTPOST_SOURCE_DIR) + "/assets/" + std::string(art));
+  if (file.surface == nullptr) {
+    ADD_FAILURE() << "cannot read " << art << ": " << IMG_GetError();
+    return 255;
+  }
+  constexpr int kColumns = 16, kRows = 8;
+  const auto mean = [](const Image& img, int ax, int ay, int bx, int by, double* alpha) {
+    double sum[3] = {0, 0, 0}, a = 0;
+    int n = 0;
+    for (int y = ay; y < std::max(by, ay + 1); ++y) {
+      for (int x = ax; x < std::max(bx, ax + 1); ++x) {
+        const Rgba p = img.At(x, y);
+        sum[0] += p.r;
+        sum[1] += p.g;
+        sum[2] += p.b;
+        a += p.a;
+        ++n;
+      }
+    }
+    if (alpha != nullptr) *alpha = a / n / 255;
+    return std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+  };
+  double worst = 0;
+  int cells = 0;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      double cover = 0;
+      const auto want = mean(file, file.w() * col / kColumns, file.h() * row / kRows,
+                             file.w() * (col + 1) / kColumns, file.h() * (row + 1) / kRows, &cover);
+      if (cover < 0.99) continue;  // a rounded corner: the background shows through
+      const auto got =
+          mean(shot, x0 + (x1 - x0) * col / kColumns, y0 + (y1 - y0) * row / kRows,
+               x0 + (x1 - x0) * (col + 1) / kColumns, y0 + (y1 - y0) * (row + 1) / kRows, nullptr);
+      double cell = 0;
+      for (int k = 0; k < 3; ++k) cell += std::abs(want[k] - got[k]) / 3;
+      worst = std::max(worst, cell);
+      ++cells;
+    }
+  }
+  return cells == 0 ? 255 : worst;
+}
+
 class Region : public Shots, public ::testing::WithParamInterface<Check> {};
 
 TEST_P(Region, ShowsWhatTheSceneHolds) {
@@ -435,6 +546,13 @@ TEST_P(Region, ShowsWhatTheSceneHolds) {
       const int x1 = int(std::ceil(r.x + r.w)), y1 = int(std::ceil(r.y + r.h));
       ASSERT_GT(x1 - x0, 0);
       ASSERT_GT(y1 - y0, 0);
+      if (check.look == Look::kArt) {
+        if (c.kind != DrawCommand::Kind::kArt) continue;
+        ++checked;
+        EXPECT_LT(ArtDistance(*image, x0, y0, x1, y1, item->art), 24)
+            << "the picture there is not " << item->art;
+        continue;
+      }
       const bool is_text = c.kind == DrawCommand::Kind::kText;
       if (is_text != (check.look != Look::kPanel) || c.kind == DrawCommand::Kind::kArt) continue;
       ++checked;
@@ -513,6 +631,25 @@ INSTANTIATE_TEST_SUITE_P(Shots, Region, ::testing::ValuesIn(kChecks),
                            return std::string(param.param.script) + "_" + param.param.shot + "_" +
                                   param.param.object;
                          });
+
+// The picture check must tell one stage of the base from the next, or it would pass any art.
+TEST_F(Shots, TheArtCheckerTellsTheBasesStagesApart) {
+  const auto& layouts = LayoutsOf("base");
+  const auto shot = layouts.find("stage1_en");
+  ASSERT_NE(shot, layouts.end());
+  const Image image(PngPath("base", "stage1_en"));
+  ASSERT_NE(image.surface, nullptr);
+  for (const auto& item : shot->second.items) {
+    if (item.tag != "BASE_STAGE_1") continue;
+    const Rect& r = item.command.rect;
+    const int x0 = int(r.x), y0 = int(r.y), x1 = int(r.x + r.w), y1 = int(r.y + r.h);
+    EXPECT_LT(ArtDistance(image, x0, y0, x1, y1, "art/base/stage_1.svg"), 24) << "the same art";
+    EXPECT_GT(ArtDistance(image, x0, y0, x1, y1, "art/base/stage_2.svg"), 24);
+    EXPECT_GT(ArtDistance(image, x0, y0, x1, y1, "art/base/stage_4.svg"), 24);
+    return;
+  }
+  ADD_FAILURE() << "no base picture in the shot";
+}
 
 // Each effect mid-flight against the same place once it has ended: where it draws, the picture
 // differs, and afterwards nothing of it is drawn.

@@ -324,6 +324,34 @@ for (const size of [{ width: 390, height: 844 }, { width: 360, height: 640 }]) {
   }
 }
 
+// A new game's first offer asks more than the player has: its OK is greyed and says what is
+// missing, every text of the screen fits its box, and a tap there changes nothing.
+for (const locale of ["en-US", "ru-RU"]) {
+  test(`a launch the player cannot pay yet says what is missing, in ${locale}`, async () => {
+    const context = await browser.newContext({ ...phone, locale });
+    const { page, errors } = await open(context);
+    const shown = (name) => page.evaluate((n) => Module.ccall("outpost_locate", "string",
+                                                              ["string"], [n]) !== "", name);
+    // The offer slides in 5 s after the start (its cover is there from the first frame, with
+    // the panel parked off the screen).
+    await page.waitForFunction(() => Module.ccall("outpost_game_time", "number") > 5.5, null,
+                               { timeout: 20000 });
+    await frames(page);
+    const [x] = await locate(page, "OK_BUTTON_1");
+    assert.ok(x > 0 && x < 390, `the offer is on the screen (OK at x ${x})`);
+    assert.equal(await text(page, "LAUNCH_SHORT_TEXT"),
+                 locale === "en-US" ? "5000 $ and 200 RP needed" : "Нужно ещё 5000 $ и 200 RP");
+    checkScreen(await drawList(page), `${locale} first offer`);
+    await page.screenshot({ path: join(shots, `offer-short-${locale}.png`) });
+    await tap(page, "OK_BUTTON_1");
+    await frames(page);
+    assert.ok(await shown("LAUNCH_SHORT_TEXT"), "the offer is still up, still out of reach");
+    assert.equal(await text(page, "CASH_TEXT"), "0");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
 // Early in a game few rows can be bought, late many are, some unlocked and some researches done.
 const stages = {
   early: "outpost-save 1\nCASH f 1200.0\nRP f 40.0\n",

@@ -377,6 +377,8 @@ const Broken kBroken[] = {
      "/objects/1/image/fill", "between 0 and 1"},
     {"missing art", R"([{"op":"replace","path":"/objects/1/image/art","value":"art/cion.svg"}])",
      "/objects/1/image/art", "art file \"art/cion.svg\" not found"},
+    {"aspect of nothing", R"([{"op":"add","path":"/objects/1/image/aspect","value":0}])",
+     "/objects/1/image/aspect", "a width over a height, from 0.01 to 100"},
     // clips
     {"unknown property",
      R"([{"op":"replace","path":"/objects/2/clips/HIDE/tracks/0/property","value":"spin"}])",

@@ -286,5 +286,31 @@ TEST(RunnerOptionsTest, AFrameTimeTooShortToAddUpIsRefused) {
   }
 }
 
+// What --apart keeps apart: hidden or parked objects overlap nothing; the first frame on which
+// two of them cover each other on screen stops the line, naming both and where they are.
+TEST(RunnerApartTest, TheFirstOverlapOnScreenStopsTheRunWithBothRectangles) {
+  RunnerOptions options;
+  options.scene = fs::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
+  options.apart = {"TAP_BUTTON", "ADS_PANEL", "BLACK_PANEL"};
+  std::ostringstream out, err;
+  Runner runner(options, out, err);
+  ASSERT_EQ(runner.Start(), kOk) << err.str();
+  // The ad panel slides into its own strip above the button: apart all the way.
+  EXPECT_EQ(runner.RunScript("call Clicker.ADS_NUMBER_1\nwait 1\n", "t.sim"), kOk) << err.str();
+  // The gift offer brings the dimming panel over everything.
+  EXPECT_EQ(runner.RunScript("wait 1\ncall Clicker.ADS_NUMBER_2\nwait 1\n", "t.sim"),
+            kExpectFailed);
+  EXPECT_EQ(err.str(),
+            "t.sim:3: expected the --apart objects apart, got at frame 121 (2.0166667 s) "
+            "TAP_BUTTON [160.0, 420.0, 400.0, 400.0] overlaps BLACK_PANEL [0.0, 0.0, 720.0, "
+            "1280.0]\n");
+
+  options.apart = {"TAP_BUTTON", "NO_SUCH_PANEL"};
+  std::ostringstream out2, err2;
+  Runner unknown(options, out2, err2);
+  EXPECT_EQ(unknown.Start(), kBadInput);
+  EXPECT_EQ(err2.str(), "outpost-sim: --apart: no object named NO_SUCH_PANEL in the scene\n");
+}
+
 }  // namespace
 }  // namespace outpost::sim

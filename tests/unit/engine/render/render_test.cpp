@@ -122,6 +122,33 @@ TEST_F(RenderTest, ObjectsLandThroughTheirParentsOffsetsScaleAndAlpha) {
   ExpectRect(CanvasRect(*scene.Find("DOT")), {40, 70, 2, 2}, "CanvasRect");
 }
 
+TEST_F(RenderTest, ArtWithAnAspectKeepsItsShapeInTheMiddleOfItsRect) {
+  struct Case {
+    Rect object;
+    float aspect;
+    Rect drawn;  // on the canvas: the viewport halves it below
+  };
+  const Case cases[] = {
+      {{0, 0, 100, 30}, 0, {0, 0, 100, 30}},    // without one it fills the rect
+      {{0, 0, 100, 50}, 2, {0, 0, 100, 50}},    // the rect's own shape
+      {{0, 0, 100, 150}, 2, {0, 50, 100, 50}},  // taller: bands above and below
+      {{10, 0, 80, 20}, 2, {30, 0, 40, 20}},    // wider: bands left and right
+  };
+  const char* names[] = {"ART_0", "ART_1", "ART_2", "ART_3"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    Image& image = Add(scene, names[i], nullptr, cases[i].object).AddImage();
+    image.art = "art/base/stage_1.svg";
+    image.aspect = cases[i].aspect;
+  }
+  list.Build(scene, Half(), metrics);
+  const Viewport v = Half();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Rect& d = cases[i].drawn;
+    ExpectRect(Only(list, names[i]).rect,
+               {v.x + v.scale * d.x, v.y + v.scale * d.y, v.scale * d.w, v.scale * d.h}, names[i]);
+  }
+}
+
 TEST_F(RenderTest, OnlyWhatIsVisibleAndOnTheCanvasIsDrawn) {
   Node& hidden = AddShape(scene, "HIDDEN", nullptr, {0, 0, 50, 50});
   AddShape(scene, "UNDER_HIDDEN", &hidden, {0, 0, 10, 10});

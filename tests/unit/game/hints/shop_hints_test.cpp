@@ -97,7 +97,9 @@ TEST_F(ShopHintsTest, ARowIsHighlightedExactlyWhileItsNextStepCanBePaid) {
     EXPECT_EQ(Active(c.item, "_HINT"), c.look == kHint);
     EXPECT_EQ(Active(c.item, "_DIM"), c.look == kDim);
     EXPECT_EQ(rig_->Object("SHOP_BADGE").active(), c.look == kHint);
-    if (!shop::IsUpgrade(kCatalogue[Index(c.item)].kind)) {
+    if (shop::IsUpgrade(kCatalogue[Index(c.item)].kind)) {
+      EXPECT_EQ(Active(c.item, "_MAX"), c.look == kDone) << "the chip the top level's red reads on";
+    } else {
       EXPECT_EQ(Active(c.item, "_DONE"), c.look == kDone);
       EXPECT_EQ(rig_->Object(std::string(c.item) + "_PRICE_CASH_TEXT").label()->drawn(),
                 c.look != kDone);
