@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK(type IN ('int','float')), value NOT NULL)";
+constexpr const char* kLogPages = "PRAGMA wal_autocheckpoint=16";
 constexpr const char* kUpsert =
     "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -390,8 +391,11 @@ Opened OpenAndRead(const fs::path& path, bool read_only, int busy_ms, const RowC
   // WAL with synchronous=FULL syncs the log at every commit, so a completed save survives a
   // power cut as well as a kill (NORMAL syncs only at checkpoints, which could lose minutes of
   // saves). It costs one fdatasync a save, measured by the bench ("one save tick/sqlite").
+  // The log is folded into the file every few saves rather than every thousand pages: it stays
+  // a few pages long and each save overwrites pages already there, and a sync that does not grow
+  // the file costs the kernel a third of the CPU of one that does (about 55 against 150 us).
   if (!Exec(*db, "PRAGMA journal_mode=WAL") || !Exec(*db, "PRAGMA synchronous=FULL") ||
-      !Exec(*db, kCreateTable)) {
+      !Exec(*db, kLogPages) || !Exec(*db, kCreateTable)) {
     opened.cannot_write = sqlite3_errmsg(*db);
     sqlite3_close_v2(*db);
     *db = nullptr;
