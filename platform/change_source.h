@@ -26,7 +26,7 @@ class ChangeSource {
 /// The time to answer for a change worked out ahead from how something goes (a countdown, a bar
 /// at its speed) that lands `seconds` from now: a little early, for the rounding on the way.
 inline double ChangeAhead(double now, double seconds) {
-  return now + seconds * 0.995 - 0.001;
+  return now + seconds * 0.99 - 0.02;
 }
 
 }  // namespace outpost
