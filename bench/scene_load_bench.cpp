@@ -1,5 +1,5 @@
-// What reading the game's JSON costs: the whole real scene loaded into the game's components
-// (every part, every check), and the largest part parsed by our reader beside the library's own
+// What reading the game's JSON costs: the game started on its real files (every part, every
+// check), and the largest part parsed by our reader beside the library's own
 // parser, to show what the limits and the repeated-key check add.
 #include <benchmark/benchmark.h>
 
@@ -7,27 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/session.h"
 #include "engine/json/json_reader.h"
-#include "engine/registry.h"
-#include "engine/scene_loader.h"
-#include "game/game.h"
+#include "engine/store/staged_store.h"
 
 namespace outpost::engine {
 namespace {
 
 const std::filesystem::path kAssets = std::filesystem::path(OUTPOST_SOURCE_DIR) / "assets";
 
-void LoadTheRealScene(benchmark::State& state) {
+// Everything the game reads before its first picture, as every front-end starts it: the
+// purchase settings, the scene with all its parts, the ad settings, and the checks between them.
+void StartOnTheRealFiles(benchmark::State& state) {
   for (auto _ : state) {
-    GameComponents components;
-    Registry registry;
-    for (Component* c : components.All()) registry.Add(*c);
-    LoadResult result = LoadScene(kAssets / "scene.json", registry);
-    if (!result.ok()) state.SkipWithError("the real scene does not load");
-    benchmark::DoNotOptimize(result.scene);
+    MemoryStore store;
+    app::SessionOptions options;
+    options.scene = kAssets / "scene.json";
+    std::vector<Problem> problems;
+    std::unique_ptr<app::Session> session = app::Session::Create(options, store, &problems);
+    if (!session) {
+      state.SkipWithError(("the game does not start: " + problems.at(0).ToString()).c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(session);
   }
 }
-BENCHMARK(LoadTheRealScene)->Name("load the real scene")->Unit(benchmark::kMillisecond);
+BENCHMARK(StartOnTheRealFiles)
+    ->Name("start the game on the real files")
+    ->Unit(benchmark::kMillisecond);
 
 std::string ShopPart() {
   std::string why;

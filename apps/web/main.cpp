@@ -194,10 +194,17 @@ EM_JS(void, js_text, (const char* text, float x, float y, float h, int px, int b
   ctx.restore();
 });
 
+// Measured on a canvas of its own, whose font is set again only when the size or weight changes
+// (setting a font parses it).
 EM_JS(float, js_text_width, (const char* text, int px, int bold), {
-  const ctx = Module.canvas.getContext("2d");
-  ctx.font = `${bold ? "bold " : ""}${px}px ${Module.fontFamily}`;
-  return ctx.measureText(UTF8ToString(text)).width;
+  let m = Module.measure;
+  if (!m) m = Module.measure = { ctx: document.createElement("canvas").getContext("2d"), font: "" };
+  const font = `${bold ? "bold " : ""}${px}px ${Module.fontFamily}`;
+  if (m.font !== font) {
+    m.ctx.font = font;
+    m.font = font;
+  }
+  return m.ctx.measureText(UTF8ToString(text)).width;
 });
 
 // The sounds' samples, kept until the first touch lets the page make its audio context.
@@ -721,5 +728,7 @@ int main() {
   game->touch_screen = js_touch_screen() != 0;
   game->session->engine().Start();
   emscripten_set_main_loop(Frame, 0, false);
+  // The first picture at once, not a display refresh later.
+  Frame();
   return 0;
 }
