@@ -23,8 +23,9 @@ class ChangeSource {
   ~ChangeSource() = default;
 };
 
-/// The time to answer for a change worked out ahead from how something goes (a countdown, a bar
-/// at its speed) that lands `seconds` from now: a little early, for the rounding on the way.
+/// The time to answer for a change worked out ahead from a clock that adds up frame times (the
+/// guide's) and lands `seconds` from now: a little early, for the rounding on the way. What can
+/// count its frames exactly (the countdown) or knows how unsure it is (a bar) answers closer.
 inline double ChangeAhead(double now, double seconds) {
   return now + seconds * 0.99 - 0.02;
 }
