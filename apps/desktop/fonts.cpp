@@ -109,6 +109,35 @@ float FontSet::Width(std::string_view text, int px, bool bold) {
   return static_cast<float>(w);
 }
 
+float FontSet::LineWidth(std::string_view line, int px, bool bold) {
+  if (const float* known = widths_.Find(line, px, bold)) return *known;
+  TTF_Font* font = Font(px, bold);
+  if (line.empty() || font == nullptr) return 0;
+  SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, CString(line), {255, 255, 255, 255});
+  if (drawn == nullptr) return Width(line, px, bold);
+  // The surface is exactly as wide as SDL_ttf measures the text.
+  const auto width = static_cast<float>(drawn->w);
+  widths_.Remember(line, px, bold, width);
+  drawn_.Insert(DrawnKey(line, px, bold), drawn);
+  return width;
+}
+
+SDL_Surface* FontSet::TakeDrawn(std::string_view text, int px, bool bold) {
+  SDL_Surface** kept = drawn_.Find(DrawnKey(text, px, bold));
+  if (kept == nullptr) return nullptr;
+  SDL_Surface* surface = *kept;
+  *kept = nullptr;
+  return surface;
+}
+
+const std::string& FontSet::DrawnKey(std::string_view text, int px, bool bold) {
+  drawn_key_.assign(bold ? "b" : "r");
+  drawn_key_ += std::to_string(std::clamp(px, 1, 2000));
+  drawn_key_ += '|';
+  drawn_key_.append(text);
+  return drawn_key_;
+}
+
 float FontSet::LineHeight(int px, bool bold) {
   TTF_Font* font = Font(px, bold);
   return font == nullptr ? 0 : static_cast<float>(TTF_FontHeight(font));

@@ -29,6 +29,11 @@ class FontSet final : public engine::render::TextMetrics {
   const char* CString(std::string_view text);
 
   float Width(std::string_view text, int px, bool bold) override;
+  /// Measured by drawing it (in white), the first time: the drawing waits for TakeDrawn.
+  float LineWidth(std::string_view line, int px, bool bold) override;
+  /// What LineWidth drew of the text lately, handed over once (the caller frees it); null when
+  /// it has not been drawn, or not lately.
+  SDL_Surface* TakeDrawn(std::string_view text, int px, bool bold);
   float LineHeight(int px, bool bold) override;
 
   const std::string& regular_path() const { return paths_[0]; }
@@ -36,11 +41,17 @@ class FontSet final : public engine::render::TextMetrics {
 
  private:
   FontSet() = default;
+  const std::string& DrawnKey(std::string_view text, int px, bool bold);
 
   std::string paths_[2];
   std::vector<unsigned char> files_[2];
   LruCache<TTF_Font*> fonts_{32, [](TTF_Font*& font) { TTF_CloseFont(font); }};
   engine::render::TextWidths widths_;
+  // A text shown for the first time is measured and then drawn straight after: drawing it once
+  // shapes its letters once (cold, after the window slept, that is most of a redraw's text work).
+  // Only the last few are kept, enough for a picture's new texts.
+  LruCache<SDL_Surface*> drawn_{16, [](SDL_Surface*& surface) { SDL_FreeSurface(surface); }};
+  std::string drawn_key_;
   std::string key_;
   std::string text_;
 };

@@ -150,10 +150,13 @@ void Painter::Text(const DrawCommand& c, const Rect& rect) {
   key_.append(c.text);
   Texture* t = texts_.Find(key_);
   if (t == nullptr) {
-    TTF_Font* font = fonts_.Font(c.font_px, c.bold);
-    SDL_Surface* surface = font == nullptr ? nullptr
-                                           : TTF_RenderUTF8_Blended(font, fonts_.CString(c.text),
-                                                                    {255, 255, 255, 255});
+    SDL_Surface* surface = fonts_.TakeDrawn(c.text, c.font_px, c.bold);
+    if (surface == nullptr) {
+      TTF_Font* font = fonts_.Font(c.font_px, c.bold);
+      if (font != nullptr) {
+        surface = TTF_RenderUTF8_Blended(font, fonts_.CString(c.text), {255, 255, 255, 255});
+      }
+    }
     t = &texts_.Insert(key_, Upload(surface));
   }
   if (t->texture == nullptr) return;

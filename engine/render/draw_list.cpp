@@ -220,7 +220,7 @@ void DrawList::Text(const Place& place, float width, float height, std::string_v
   const float k = place.size / rest;
   for (std::string_view line : lines_) {
     if (!line.empty()) {
-      const float line_width = metrics_->Width(line, px, bold);
+      const float line_width = metrics_->LineWidth(line, px, bold);
       float left = 0;
       if (align == Align::kCenter) left = (width * rest - line_width) / 2;
       if (align == Align::kRight) left = width * rest - line_width;

@@ -46,6 +46,11 @@ struct Viewport {
 class TextMetrics {
  public:
   virtual float Width(std::string_view text, int px, bool bold) = 0;
+  /// The width of a line that is most likely drawn next just as it is: a front-end that draws
+  /// letters as it measures them may keep what it drew for that.
+  virtual float LineWidth(std::string_view line, int px, bool bold) {
+    return Width(line, px, bold);
+  }
   virtual float LineHeight(int px, bool bold) = 0;
 
  protected:

@@ -13,7 +13,8 @@ std::string_view TrimSpaces(std::string_view s) {
 void WrapParagraph(std::string_view paragraph, float max_width, int px, bool bold,
                    TextMetrics& metrics, std::vector<std::string_view>& lines) {
   paragraph = TrimSpaces(paragraph);
-  if (max_width <= 0 || metrics.Width(paragraph, px, bold) <= max_width) {
+  // Most paragraphs fit, and are then drawn as they are.
+  if (max_width <= 0 || metrics.LineWidth(paragraph, px, bold) <= max_width) {
     lines.push_back(paragraph);
     return;
   }

@@ -67,5 +67,50 @@ TEST(Painter, KeptCopiesLookAsTheTextureStretchedAndTintedEachTime) {
   TTF_Quit();
 }
 
+// A line is measured by drawing it, and the painter takes that drawing: the width must be the
+// one measuring alone gives, and the drawing the one the painter would have made.
+TEST(Painter, ALineMeasuredByDrawingItIsAsWideAndDrawnOnce) {
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  std::string error;
+  std::unique_ptr<FontSet> measured = FontSet::Load(&error), drawn = FontSet::Load(&error);
+  ASSERT_NE(measured, nullptr) << error;
+  ASSERT_NE(drawn, nullptr) << error;
+  const struct {
+    const char* text;
+    int px;
+    bool bold;
+  } kLines[] = {
+      {"12.3K $", 40, true},     {"+1,250 RP/sec", 27, false},
+      {"  spaced  ", 30, false}, {"Космическая станция", 26, true},
+      {"29:05", 44, true},       {"W", 9, false},
+  };
+  for (const auto& line : kLines) {
+    SCOPED_TRACE(line.text);
+    const float width = measured->Width(line.text, line.px, line.bold);
+    EXPECT_EQ(drawn->LineWidth(line.text, line.px, line.bold), width);
+    SDL_Surface* surface = drawn->TakeDrawn(line.text, line.px, line.bold);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(static_cast<float>(surface->w), width);
+    SDL_Surface* own =
+        TTF_RenderUTF8_Blended(measured->Font(line.px, line.bold), line.text, {255, 255, 255, 255});
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->h, surface->h);
+    for (int y = 0; y < own->h; ++y) {
+      const auto* a = static_cast<const Uint8*>(own->pixels) + y * own->pitch;
+      const auto* b = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+      ASSERT_TRUE(std::equal(a, a + own->w * 4, b)) << "row " << y;
+    }
+    SDL_FreeSurface(own);
+    SDL_FreeSurface(surface);
+    // Handed over once; a second look finds the width remembered and nothing drawn.
+    EXPECT_EQ(drawn->TakeDrawn(line.text, line.px, line.bold), nullptr);
+    EXPECT_EQ(drawn->LineWidth(line.text, line.px, line.bold), width);
+    EXPECT_EQ(drawn->TakeDrawn(line.text, line.px, line.bold), nullptr);
+  }
+  measured.reset();
+  drawn.reset();
+  TTF_Quit();
+}
+
 }  // namespace
 }  // namespace outpost::desktop
