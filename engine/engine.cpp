@@ -77,7 +77,9 @@ double Engine::NextChangeAt() const {
   double at = timed_.NextDue();
   // The platform's clocks run in seconds as game time does while the game is not paused.
   at = std::min(at, time_ + std::min(ads_.NextChangeIn(), purchases_.NextChangeIn()));
-  for (const ChangeSource* source : change_sources_) at = std::min(at, source->NextChangeAt(time_));
+  for (const ChangeSource* source : change_sources_) {
+    at = std::min(at, source->NextChangeAt(time_, frame_time_));
+  }
   return at;
 }
 

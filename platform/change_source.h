@@ -15,8 +15,9 @@ class ChangeSource {
 
   /// The earliest game time at which this part may change what is drawn: `now` (or earlier)
   /// while it changes every frame, kNever while only input or a timed call can set it going.
-  /// Early is safe (the loop wakes, looks and asks again); late shows a change late.
-  virtual double NextChangeAt(double now) const = 0;
+  /// Early is safe (the loop wakes, looks and asks again); late shows a change late. `frame` is
+  /// the last frame's length: a loop that sleeps runs the frames meanwhile at that length.
+  virtual double NextChangeAt(double now, float frame) const = 0;
 
  protected:
   ~ChangeSource() = default;

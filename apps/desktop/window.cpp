@@ -187,7 +187,7 @@ class GameWindow {
   SDL_Texture* picture_ = nullptr;
   int picture_width_ = 0, picture_height_ = 0;
   std::vector<SDL_Rect> changed_;
-  bool presented_ = false;
+  std::uint64_t presents_ = 0;
   engine::render::Damage damage_;
   bool running_ = true;
   FrameLog frame_log_;
@@ -214,9 +214,11 @@ class GameWindow {
   // When the next frame is due, and how long the loop last meant to sleep (wall clock).
   double next_frame_ = 0;
   double planned_wake_ = 0;
-  // Input came, or the picture just changed: the next frame runs whatever the game's clocks
-  // say, since what input or a change sets going a component may pick up only a frame later.
+  // Input came, or the picture just changed after input: the next frame runs whatever the
+  // game's clocks say, since what input sets going a component may pick up only a frame later.
+  // At rest the clocks name the very frame of each change, so a change there wakes nothing more.
   bool stirred_ = true;
+  bool after_input_ = true;
 };
 
 bool GameWindow::Open() {
@@ -286,7 +288,7 @@ void GameWindow::Loop(const std::function<void()>& first_picture) {
         RunDueFrames(Now());
         Handle(e);
         HandleQueued();
-        stirred_ = true;
+        stirred_ = after_input_ = true;
         continue;
       }
     } else {
@@ -298,11 +300,18 @@ void GameWindow::Loop(const std::function<void()>& first_picture) {
     SDL_Event peek;
     if (SDL_PeepEvents(&peek, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       HandleQueued();
-      stirred_ = true;
+      stirred_ = after_input_ = true;
     }
     if (!running_ || minimised_) continue;
+    const std::uint64_t presents = presents_;
     if (Changed(stepped)) Draw(stepped);
-    if (awaiting_first && presented_) {
+    // What input set going goes on as long as each frame it runs changes the picture.
+    if (presents_ == presents) {
+      after_input_ = false;
+    } else if (after_input_) {
+      stirred_ = true;
+    }
+    if (awaiting_first && presents_ > 0) {
       awaiting_first = false;
       if (first_picture) first_picture();
     }
@@ -539,8 +548,7 @@ void GameWindow::DrawOnSurface(int w, int h, const engine::render::Rect& whole) 
 
 void GameWindow::Presented() {
   frame_log_.Present();
-  presented_ = true;
-  stirred_ = true;
+  ++presents_;
 }
 
 void GameWindow::DrawOnTexture(int w, int h, const engine::render::Rect& whole) {

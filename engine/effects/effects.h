@@ -54,7 +54,7 @@ class Effects final : public ChangeSource {
   /// still once it is there changes nothing.
   bool Active(double now) const;
   /// `now` while anything moves, else never: an effect starts only when something is played.
-  double NextChangeAt(double now) const override { return Active(now) ? now : kNever; }
+  double NextChangeAt(double now, float) const override { return Active(now) ? now : kNever; }
   /// Drops what has ended and works out how the objects acted on are drawn at `now`.
   std::span<const render::ObjectLook> Update(double now);
   /// The particles and texts at `now`, on top of what is in the list.

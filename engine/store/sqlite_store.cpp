@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL,"
     " type TEXT NOT NULL CHECK(type IN ('int','float')), value NOT NULL)";
+constexpr const char* kLogPages = "PRAGMA wal_autocheckpoint=16";
 constexpr const char* kUpsert =
     "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -270,32 +271,48 @@ int BindRow(sqlite3_stmt* stmt, const std::string& key, const StoredValue& value
   return sqlite3_bind_double(stmt, 3, static_cast<double>(value.f));
 }
 
+/// Runs a statement made once, leaving it ready for the next time, or else `sql` afresh.
+bool Run(sqlite3* db, sqlite3_stmt* stmt, const char* sql) {
+  if (stmt == nullptr) return Exec(db, sql);
+  const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+  // Reset after a failure repeats its error, and the message stays for the caller.
+  sqlite3_reset(stmt);
+  return done;
+}
+
 /// The body of one save's transaction. Returns SQLite's message for the first thing that fails.
-std::optional<std::string> WriteChanges(sqlite3* db, const StagedChanges& changes) {
+std::optional<std::string> WriteChanges(sqlite3* db, sqlite3_stmt* stmt,
+                                        const StagedChanges& changes) {
   const auto error = [db] { return std::optional<std::string>(sqlite3_errmsg(db)); };
   if (changes.wipe && !Exec(db, "DELETE FROM kv")) return error();
-  Statement upsert(db, kUpsert);
-  if (!upsert.prepared()) return error();
-  sqlite3_stmt* stmt = upsert.get();
   unsigned char nan[kNanBytes];
   for (const auto& [key, value] : changes.set) {
-    sqlite3_reset(stmt);
-    if (BindRow(stmt, key, value, nan) != SQLITE_OK || upsert.Step() ||
-        upsert.rc() != SQLITE_DONE) {
-      return error();
+    const bool done =
+        BindRow(stmt, key, value, nan) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE;
+    if (!done) {
+      std::optional<std::string> why = error();
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+      return why;
     }
+    sqlite3_reset(stmt);
   }
+  // The bound key is the caller's string: nothing is left pointing at it.
+  sqlite3_clear_bindings(stmt);
   return std::nullopt;
 }
 
 /// Runs `body` as one transaction; SQLite's message when anything fails (all is undone then),
-/// with whether the failure says the file is damaged.
+/// with whether the failure says the file is damaged. `begin` and `commit` are the statements
+/// made once for saves, or null.
 template <typename Body>
-std::optional<std::string> Transaction(sqlite3* db, Body body, bool* damaged = nullptr) {
+std::optional<std::string> Transaction(sqlite3* db, Body body, bool* damaged = nullptr,
+                                       sqlite3_stmt* begin = nullptr,
+                                       sqlite3_stmt* commit = nullptr) {
   std::optional<std::string> why;
-  if (!Exec(db, "BEGIN IMMEDIATE")) {
+  if (!Run(db, begin, "BEGIN IMMEDIATE")) {
     why = sqlite3_errmsg(db);
-  } else if (why = body(); !why && !Exec(db, "COMMIT")) {
+  } else if (why = body(); !why && !Run(db, commit, "COMMIT")) {
     why = sqlite3_errmsg(db);
   }
   if (damaged != nullptr) *damaged = why && Damaged(db);
@@ -374,8 +391,11 @@ Opened OpenAndRead(const fs::path& path, bool read_only, int busy_ms, const RowC
   // WAL with synchronous=FULL syncs the log at every commit, so a completed save survives a
   // power cut as well as a kill (NORMAL syncs only at checkpoints, which could lose minutes of
   // saves). It costs one fdatasync a save, measured by the bench ("one save tick/sqlite").
+  // The log is folded into the file every few saves rather than every thousand pages: it stays
+  // a few pages long and each save overwrites pages already there, and a sync that does not grow
+  // the file costs the kernel a third of the CPU of one that does (about 55 against 150 us).
   if (!Exec(*db, "PRAGMA journal_mode=WAL") || !Exec(*db, "PRAGMA synchronous=FULL") ||
-      !Exec(*db, kCreateTable)) {
+      !Exec(*db, kLogPages) || !Exec(*db, kCreateTable)) {
     opened.cannot_write = sqlite3_errmsg(*db);
     sqlite3_close_v2(*db);
     *db = nullptr;
@@ -662,6 +682,10 @@ std::optional<std::string> SqliteStore::Connect(bool at_start) {
 }
 
 void SqliteStore::Disconnect() {
+  for (sqlite3_stmt* stmt : {statements_.begin, statements_.commit, statements_.upsert}) {
+    sqlite3_finalize(stmt);
+  }
+  statements_ = {};
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -689,14 +713,30 @@ void SqliteStore::SimulateWriteFailure(bool fail) {
 }
 
 std::optional<std::string> SqliteStore::Write(const StagedChanges& changes, bool* damaged) {
-  if (!whole_)
+  SaveStatements& s = statements_;
+  if (s.upsert == nullptr) {
+    const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+      return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) ==
+             SQLITE_OK;
+    };
+    if (!prepare("BEGIN IMMEDIATE", &s.begin) || !prepare("COMMIT", &s.commit) ||
+        !prepare(kUpsert, &s.upsert)) {
+      std::string why = sqlite3_errmsg(db_);
+      for (sqlite3_stmt* stmt : {s.begin, s.commit, s.upsert}) sqlite3_finalize(stmt);
+      s = {};
+      if (damaged != nullptr) *damaged = Damaged(db_);
+      return why;
+    }
+  }
+  if (!whole_) {
     return Transaction(
-        db_, [&] { return WriteChanges(db_, changes); }, damaged);
+        db_, [&] { return WriteChanges(db_, s.upsert, changes); }, damaged, s.begin, s.commit);
+  }
   // A new file, or one that never held this game: it gets everything the game holds.
   StagedChanges all{.wipe = true, .set = changes.wipe ? StoreContent{} : committed()};
   for (const auto& [key, value] : changes.set) all.set.insert_or_assign(key, value);
   std::optional<std::string> why = Transaction(
-      db_, [&] { return WriteChanges(db_, all); }, damaged);
+      db_, [&] { return WriteChanges(db_, s.upsert, all); }, damaged, s.begin, s.commit);
   if (!why) whole_ = false;
   return why;
 }

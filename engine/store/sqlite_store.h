@@ -11,6 +11,7 @@
 #include "engine/store/staged_store.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace outpost::engine {
 
@@ -62,13 +63,20 @@ class SqliteStore final : public StagedStore {
   /// Removes the log at the path if it is the one of the file that was open.
   void DropOwnLog();
   std::optional<std::string> Write(const StagedChanges& changes, bool* damaged);
+  /// What every save runs, prepared once a connection: the game saves every second.
+  struct SaveStatements {
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+  };
   std::string InUseNotice() const;
 
   std::filesystem::path path_;
   RowCheck check_;
-  sqlite3* db_ = nullptr;  // null while the file cannot be opened
-  FileId file_;            // the file db_ has open
-  FileId log_;             // and its log
+  sqlite3* db_ = nullptr;      // null while the file cannot be opened
+  FileId file_;                // the file db_ has open
+  FileId log_;                 // and its log
+  SaveStatements statements_;  // prepared at the first save over db_
   int lock_fd_ = -1;
   bool writer_ = true;
   bool whole_ = false;  // the file does not hold the committed state yet: the next write does it

@@ -6,15 +6,33 @@
 
 namespace outpost {
 
-double CountdownClock::NextChangeAt(double now) const {
+double CountdownClock::NextChangeAt(double now, float frame) const {
   // Stopped, it starts again only from a tap or a timed call.
   if (event_.TIMER_STOP != 0) return kNever;
-  // The timer shows its seconds rounded to whole ones, and they fall by the frame time: its text
-  // turns over (at zero the minute with it, or the run ends) where they pass a multiple of a
-  // half. The bar that goes with it is the draw list's to watch, where its pixels are known.
-  const double seconds = event_.TIMER_SEC;
-  if (!(seconds >= 0)) return now;
-  return ChangeAhead(now, seconds - std::floor(seconds * 2) / 2);
+  // The minutes fell below zero in the last frame: the run ends in this one.
+  if (event_.TIMER_MIN < 0) return now;
+  float seconds = event_.TIMER_SEC;
+  const float dt = frame;
+  if (!(seconds >= 0) || !(dt > 0)) return now;
+  // The timer shows its seconds rounded to whole ones (an exact half away from zero), and they
+  // fall by the frame time in float: counting the frames as the rule does finds the very frame
+  // its text turns over (or, past zero, the minute with it), where working the time out ahead
+  // would need a margin and a wasted frame at each turn. The bar that goes with it is the draw
+  // list's to watch.
+  const double shown = std::round(static_cast<double>(seconds));
+  constexpr int kMostFrames = 256;
+  if (1.5f / dt > kMostFrames) {
+    // Frames too short to count: worked out ahead instead.
+    return ChangeAhead(now, shown >= 1 ? seconds - (shown - 0.5) : seconds);
+  }
+  for (int frames = 1; frames <= kMostFrames; ++frames) {
+    seconds = seconds - dt;
+    if (seconds < 0 || std::round(static_cast<double>(seconds)) != shown) {
+      // Half a frame short, so a loop counting whole frames wakes in that very frame.
+      return now + (frames - 0.5) * static_cast<double>(dt);
+    }
+  }
+  return now;
 }
 
 }  // namespace outpost

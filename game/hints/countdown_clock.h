@@ -11,7 +11,7 @@ class Event;
 class CountdownClock final : public ChangeSource {
  public:
   explicit CountdownClock(const Event& event) : event_(event) {}
-  double NextChangeAt(double now) const override;
+  double NextChangeAt(double now, float frame) const override;
 
  private:
   const Event& event_;

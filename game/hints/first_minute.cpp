@@ -73,7 +73,7 @@ std::int32_t FirstMinute::Bought() const {
   return bought;
 }
 
-double FirstMinute::NextChangeAt(double now) const {
+double FirstMinute::NextChangeAt(double now, float) const {
   double at = kNever;
   if (hint_) at = std::min(at, ChangeAhead(now, std::max(0.0f, kHintSeconds - hint_clock_)));
   if (hand_ && hand_plays_ < kPlays) {

@@ -48,7 +48,7 @@ class FirstMinute final : public Component, public ChangeSource {
   void Start() override;
   void Step() override;
 
-  double NextChangeAt(double now) const override;
+  double NextChangeAt(double now, float frame) const override;
 
   /// Bound to the main button after the rules' own tap.
   void TAPPED();

@@ -1,7 +1,8 @@
-// A front-end that looks at the game only in the frames FramesToNextChange names (and in the one
-// after each change) still shows every change in its own frame: the real game is played frame
-// by frame, its picture compared every frame as the ground truth, and each frame whose picture
-// changed must be one the sleeping loop would have looked at.
+// A front-end that looks at the game only in the frames FramesToNextChange names (and, after
+// input, in the one after each change) still shows every change in its own frame: the real game
+// is played frame by frame, its picture compared every frame as the ground truth, and each frame
+// whose picture changed must be one the sleeping loop would have looked at. The loop looks
+// hardly more often than the picture changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,17 +62,18 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 const Case kCases[] = {
     // The second's tick, and the first offer sliding in.
-    {"NewGameWindow", "", 518, 921, 30, 4},
-    // The tick, the timer's seconds and the bar's pixels, each looked at twice or three times.
-    {"RunningWindow", kLaunch, 518, 921, 60, 12},
-    {"RunningPhone", kLaunch, 1170, 2532, 60, 12},
+    {"NewGameWindow", "", 518, 921, 30, 2},
+    // The save's tick, the income's, the timer's seconds in their own frames, and the bar's
+    // pixels, each looked at once or twice.
+    {"RunningWindow", kLaunch, 518, 921, 60, 3.5},
+    {"RunningPhone", kLaunch, 1170, 2532, 60, 3.5},
     // A minute's bar moves by many pixels a second, and the end brings the next offer in.
-    {"ShortRunToItsEndWindow", std::string(kFastTimer) + kLaunch, 518, 921, 70, 25},
-    {"ShortRunToItsEndPhone", std::string(kFastTimer) + kLaunch, 1170, 2532, 70, 45},
-    {"ShopOpen", std::string(kLaunch) + "tap SHOP_BUTTON\n", 518, 921, 30, 12},
+    {"ShortRunToItsEndWindow", std::string(kFastTimer) + kLaunch, 518, 921, 70, 8},
+    {"ShortRunToItsEndPhone", std::string(kFastTimer) + kLaunch, 1170, 2532, 70, 14},
+    {"ShopOpen", std::string(kLaunch) + "tap SHOP_BUTTON\n", 518, 921, 30, 4},
     // The guide's hand points now and then, and the shop's button pulses once it can sell.
-    {"FirstMinute", "", 518, 921, 20, 25, true},
-    {"FirstMinutePulse", "set Clicker.CASH 10\n", 1170, 2532, 20, 30, true},
+    {"FirstMinute", "", 518, 921, 20, 12, true},
+    {"FirstMinutePulse", "set Clicker.CASH 10\n", 1170, 2532, 20, 13.5, true},
 };
 
 class NextChangeTest : public ::testing::TestWithParam<Case> {};
@@ -110,7 +112,7 @@ TEST_P(NextChangeTest, EveryChangeFallsInAFrameTheLoopLooksAt) {
   constexpr double kDt = 1.0 / 60;
   const auto frames = static_cast<std::uint64_t>(std::lround(c.seconds / kDt));
   double next_look = app::FramesToNextChange(session, looked, kDt);
-  bool stirred = true;  // the script's taps
+  bool stirred = true, after_input = true;  // the script's taps
   std::uint64_t looks = 0, changes = 0;
   for (std::uint64_t k = 1; k <= frames; ++k) {
     engine.Frame(kDt);
@@ -124,7 +126,8 @@ TEST_P(NextChangeTest, EveryChangeFallsInAFrameTheLoopLooksAt) {
     ++looks;
     compose(looked);
     next_look = static_cast<double>(k) + app::FramesToNextChange(session, looked, kDt);
-    stirred = changed;
+    after_input = after_input && changed;
+    stirred = after_input;
   }
   EXPECT_GT(changes, 0u);
   EXPECT_LE(static_cast<double>(looks) / c.seconds, c.most_looks_a_second);

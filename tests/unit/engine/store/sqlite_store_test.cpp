@@ -143,6 +143,23 @@ TEST_F(SqliteStoreTest, SavedContentSurvivesAReopenAndUnsavedChangesDoNot) {
   }
 }
 
+TEST_F(SqliteStoreTest, TheLogStaysAFewPagesLongHoweverManySavesAreMade) {
+  auto store = Open();
+  ASSERT_NE(store, nullptr);
+  // A save a second for ten minutes, each changing what a second of play changes.
+  for (int second = 0; second < 600; ++second) {
+    store->SetFloat("CASH", static_cast<float>(second) * 1.5f);
+    store->SetFloat("TIMER_SEC", static_cast<float>(59 - second % 60));
+    store->Save();
+  }
+  std::error_code ec;
+  const auto log = fs::file_size(WithSuffix(path_, "-wal"), ec);
+  ASSERT_FALSE(ec) << ec.message();
+  // Folded into the file every 16 pages or so: the default would have let it grow to 600.
+  EXPECT_LE(log, 40u * (4096 + 24) + 32);
+  EXPECT_EQ(store->committed().at("CASH"), Float(599 * 1.5f));
+}
+
 TEST_F(SqliteStoreTest, DeleteAllReachesTheFileOnlyWithTheNextSave) {
   {
     auto store = Open();
