@@ -723,12 +723,17 @@ int main() {
   };
   game->session->settings_panel().SetHost(&game->host);
   game->input = std::make_unique<app::PlayInput>(*game->session, &game->notice);
-  game->sound = std::make_unique<PageSound>(game->session->audio().bank());
-  game->session->audio().SetSink(game->sound.get());
   game->touch_screen = js_touch_screen() != 0;
   game->session->engine().Start();
   emscripten_set_main_loop(Frame, 0, false);
-  // The first picture at once, not a display refresh later.
+  // The first picture at once, not a display refresh later; the sounds are made after it is
+  // shown (none can play before the first touch).
   Frame();
+  emscripten_async_call(
+      [](void*) {
+        game->sound = std::make_unique<PageSound>(game->session->audio().bank());
+        game->session->audio().SetSink(game->sound.get());
+      },
+      nullptr, 0);
   return 0;
 }

@@ -52,6 +52,11 @@ void RecordingSink::Play(Sound sound, float gain) {
   last_gain_ = gain;
 }
 
+const SoundBank& AudioService::bank() const {
+  if (bank_ == nullptr) bank_ = std::make_unique<SoundBank>();
+  return *bank_;
+}
+
 void AudioService::SetSink(AudioSink* sink) {
   sink_ = sink;
   UpdateSink();

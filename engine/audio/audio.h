@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 #include "engine/audio/synth.h"
 
@@ -73,7 +74,9 @@ class AudioService {
     double time = 0;
   };
 
-  const SoundBank& bank() const { return bank_; }
+  /// Rendered when first asked for, which only a front-end that plays the samples itself does:
+  /// the others, and the game's start, do without the synthesis.
+  const SoundBank& bank() const;
   /// Null: nothing is heard (the headless runner), the record is still kept.
   void SetSink(AudioSink* sink);
 
@@ -99,7 +102,7 @@ class AudioService {
  private:
   void UpdateSink();
 
-  SoundBank bank_;
+  mutable std::unique_ptr<SoundBank> bank_;
   AudioSink* sink_ = nullptr;
   float volume_ = 1;
   bool muted_ = false;

@@ -135,6 +135,14 @@ class Builder {
     frame.Remember(k, at, object.size());
     // The key is known to be new (or already reported): no search of the object for it.
     auto& entries = static_cast<Json::object_t::Container&>(object);
+    if (entries.size() == entries.capacity()) {
+      // Grown by hand: the vector would copy every member's value whole, since a member's key
+      // is const and so cannot move. Only the keys are copied; the values move.
+      Json::object_t::Container grown;
+      grown.reserve(std::max<std::size_t>(4, 2 * entries.size()));
+      for (auto& entry : entries) grown.emplace_back(entry.first, std::move(entry.second));
+      entries.swap(grown);
+    }
     entries.emplace_back(std::move(k), nullptr);
     slot_ = &entries.back().second;
     return true;

@@ -1,35 +1,53 @@
 #include "engine/loader/location.h"
 
+#include <algorithm>
+
 namespace outpost::engine::loader {
 
+const Loc::Step* Loc::Steps::Add(Step step) {
+  if (used_ == block_size_) {
+    // Blocks grow, so that a file of few places takes little and a large one few blocks.
+    block_size_ = block_size_ == 0 ? 16 : std::min<std::size_t>(block_size_ * 2, 1024);
+    blocks_.push_back(std::make_unique<Step[]>(block_size_));
+    used_ = 0;
+  }
+  Step& slot = blocks_.back()[used_++];
+  slot = std::move(step);
+  return &slot;
+}
+
 Loc::Loc(std::string file)
-    : last_(
-          std::make_shared<const Step>(Step{nullptr, Step::Kind::kFile, std::move(file), 0, {}})) {}
+    : Loc(std::make_shared<Steps>(), Step{nullptr, Step::Kind::kFile, std::move(file), 0, {}}) {}
+
+Loc Loc::Then(Step step) const {
+  step.outer = last_;
+  return Loc(steps_ ? steps_ : std::make_shared<Steps>(), std::move(step));
+}
 
 Loc Loc::Key(std::string_view key) const {
-  return Loc(std::make_shared<const Step>(Step{last_, Step::Kind::kKey, std::string(key), 0, {}}));
+  return Then({nullptr, Step::Kind::kKey, std::string(key), 0, {}});
 }
 
 Loc Loc::Index(std::size_t i) const {
-  return Loc(std::make_shared<const Step>(Step{last_, Step::Kind::kIndex, {}, i, {}}));
+  return Then({nullptr, Step::Kind::kIndex, {}, i, {}});
 }
 
 Loc Loc::Into(std::string_view tmpl, const std::string& file) const {
-  return Loc(
-      std::make_shared<const Step>(Step{last_, Step::Kind::kInto, std::string(tmpl), 0, file}));
+  return Then({nullptr, Step::Kind::kInto, std::string(tmpl), 0, file});
 }
 
 const std::string& Loc::file() const {
-  const Step* step = last_.get();
-  while (step->outer != nullptr) step = step->outer.get();
+  static const std::string kNone;
+  const Step* step = last_;
+  if (step == nullptr) return kNone;
+  while (step->outer != nullptr) step = step->outer;
   return step->text;
 }
 
 std::string Loc::ToString() const {
   std::vector<const Step*> steps;
-  for (const Step* step = last_.get(); step != nullptr; step = step->outer.get()) {
-    steps.push_back(step);
-  }
+  for (const Step* step = last_; step != nullptr; step = step->outer) steps.push_back(step);
+  if (steps.empty()) return {};
   const std::string& outermost = steps.back()->text;
   // The pointer in the file, then "(template T: pointer)" for each template gone into.
   std::string out;

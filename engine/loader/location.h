@@ -18,7 +18,9 @@ using json::Json;
 
 class Loc {
  public:
-  explicit Loc(std::string file = {});
+  /// No place at all (a View not yet given one).
+  Loc() = default;
+  explicit Loc(std::string file);
 
   Loc Key(std::string_view key) const;
   Loc Index(std::size_t i) const;
@@ -30,18 +32,30 @@ class Loc {
 
  private:
   // A place is made for every value read and mostly never printed: each step is one small
-  // shared link to the place it is in, and the text is put together only for a message.
+  // link to the place it is in, and the text is put together only for a message. The steps of
+  // a file's places are kept together, and go together when the last place of them does.
   struct Step {
     enum class Kind { kFile, kKey, kIndex, kInto };
-    std::shared_ptr<const Step> outer;
-    Kind kind;
+    const Step* outer = nullptr;
+    Kind kind = Kind::kFile;
     std::string text;  // the file, the key or the template
     std::size_t index = 0;
     std::string file;  // of the template, for kInto
   };
-  explicit Loc(std::shared_ptr<const Step> last) : last_(std::move(last)) {}
+  class Steps {
+   public:
+    const Step* Add(Step step);
 
-  std::shared_ptr<const Step> last_;
+   private:
+    std::vector<std::unique_ptr<Step[]>> blocks_;
+    std::size_t block_size_ = 0, used_ = 0;
+  };
+  Loc(std::shared_ptr<Steps> steps, Step step)
+      : steps_(std::move(steps)), last_(steps_->Add(std::move(step))) {}
+  Loc Then(Step step) const;
+
+  std::shared_ptr<Steps> steps_;
+  const Step* last_ = nullptr;
 };
 
 struct Env;

@@ -90,9 +90,10 @@ void ObjectLoader::LoadObject(const View& v, Node* parent) {
       if (!IsWord(*s)) {
         values_.Report(n->loc, "an object name is a word without spaces");
       } else if (seen != name_places_.end()) {
-        values_.Report(n->loc, "object name " + *s + " is already used at " + seen->second);
+        values_.Report(n->loc,
+                       "object name " + *s + " is already used at " + seen->second.ToString());
       } else {
-        name_places_.emplace(*s, n->loc.ToString());
+        name_places_.emplace(*s, n->loc);
         name = *s;
       }
     }

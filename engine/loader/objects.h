@@ -56,7 +56,7 @@ class ObjectLoader {
   Scene& scene_;
   std::filesystem::path asset_dir_;
   Parts parts_;
-  std::map<std::string, std::string, std::less<>> name_places_;
+  std::map<std::string, Loc, std::less<>> name_places_;
   std::size_t depth_ = 0;
 };
 
