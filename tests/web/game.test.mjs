@@ -129,6 +129,21 @@ test("taps and a first buy are kept across a reload, with nothing on the console
   await context.close();
 });
 
+// The page compiles the game's code as it arrives, which a browser does only for a file served
+// as application/wasm; from a host that serves it as plain bytes the game still starts.
+test("the game starts from a server that does not say its code is WebAssembly", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  await context.route("**/outpost.wasm", async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(),
+                                               "content-type": "application/octet-stream" } });
+  });
+  const { page, errors } = await open(context);
+  assert.ok(parseFloat(await text(page, "CASH_TEXT")) >= 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a held button looks pressed and taps when it is let go", async () => {
   const context = await browser.newContext({ ...phone, locale: "en-US" });
   const { page, errors } = await open(context);
