@@ -39,10 +39,7 @@ void Image::SetFill(float amount) {
   const double now = scene_->time();
   const bool last_frame_too = fill_changed_at_ == scene_->time_before() && now > fill_changed_at_;
   fill_speed_ = last_frame_too ? (clamped - fill_) / (now - fill_changed_at_) : 0;
-  // One frame's step between two floats is off by up to a unit in their last place each: a bar
-  // that creeps by a few of those a frame has a speed known only roughly.
-  const float ulp = std::nextafter(std::max(fill_, clamped), 2.0f) - std::max(fill_, clamped);
-  fill_speed_error_ = 2 * static_cast<double>(ulp) / std::abs(static_cast<double>(clamped - fill_));
+  fill_step_ = clamped - fill_;
   fill_changed_at_ = now;
   fill_ = clamped;
   // The event's bar creeps by a hundredth of a pixel a frame: while its end stays on the pixel
@@ -66,10 +63,15 @@ double Image::FillLeavesAt(float low, float high) const {
   // Only the way it goes: a bar turns back only when a timed call or a tap resets it.
   const double gap = fill_speed_ < 0 ? fill_ - low : high - fill_;
   if (!(fill_speed_ != 0) || !(gap > 0)) return now;
-  // Early by as much as the speed is unsure of, and a little for the rounding on the way: a bar
-  // at its end's pixel edge wakes the loop in that very frame, not a frame or two before.
+  // One frame's step between two floats is off by up to a unit in their last place each: a bar
+  // that creeps by a few of those a frame has a speed known only roughly. Early by that much and
+  // a little for the rounding on the way, a bar at its end's pixel edge wakes the loop in that
+  // very frame, not a frame or two before.
+  const float larger = std::max(fill_, fill_ - fill_step_);
+  const double unsure = 2 * static_cast<double>(std::nextafter(larger, 2.0f) - larger) /
+                        std::abs(static_cast<double>(fill_step_));
   const double seconds = gap / std::abs(fill_speed_);
-  return now + seconds * (1 - fill_speed_error_ - 0.002) - 0.002;
+  return now + seconds * (1 - unsure - 0.002) - 0.002;
 }
 
 void Button::SetInteractable(bool on) {

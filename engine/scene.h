@@ -97,11 +97,11 @@ class Image final : public UiImage {
   Scene* scene_;
   Rgba color_{};
   float fill_ = 1;
-  // When the fill last changed (game time), and by how much a second over the frame before,
-  // and within how much, relatively, that speed is known.
+  // When the fill last changed (game time), by how much, and how much that is a second over the
+  // frame before.
   double fill_changed_at_ = -1;
+  float fill_step_ = 0;
   double fill_speed_ = 0;
-  double fill_speed_error_ = 0;
   // What the last picture that drew the bar recorded (none: 0). Not the image's state.
   mutable std::uint64_t shown_in_ = 0;
   mutable float shown_low_ = 0, shown_high_ = 0;

@@ -118,24 +118,25 @@ float FontSet::LineWidth(std::string_view line, int px, bool bold) {
   // The surface is exactly as wide as SDL_ttf measures the text.
   const auto width = static_cast<float>(drawn->w);
   widths_.Remember(line, px, bold, width);
-  drawn_.Insert(DrawnKey(line, px, bold), drawn);
+  TextKey(drawn_key_, line, px, bold);
+  drawn_.Insert(drawn_key_, drawn);
   return width;
 }
 
 SDL_Surface* FontSet::TakeDrawn(std::string_view text, int px, bool bold) {
-  SDL_Surface** kept = drawn_.Find(DrawnKey(text, px, bold));
+  TextKey(drawn_key_, text, px, bold);
+  SDL_Surface** kept = drawn_.Find(drawn_key_);
   if (kept == nullptr) return nullptr;
   SDL_Surface* surface = *kept;
   *kept = nullptr;
   return surface;
 }
 
-const std::string& FontSet::DrawnKey(std::string_view text, int px, bool bold) {
-  drawn_key_.assign(bold ? "b" : "r");
-  drawn_key_ += std::to_string(std::clamp(px, 1, 2000));
-  drawn_key_ += '|';
-  drawn_key_.append(text);
-  return drawn_key_;
+void FontSet::TextKey(std::string& key, std::string_view text, int px, bool bold) {
+  key.assign(bold ? "b" : "r");
+  key += std::to_string(px);
+  key += '|';
+  key.append(text);
 }
 
 float FontSet::LineHeight(int px, bool bold) {

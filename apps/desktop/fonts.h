@@ -35,13 +35,14 @@ class FontSet final : public engine::render::TextMetrics {
   /// it has not been drawn, or not lately.
   SDL_Surface* TakeDrawn(std::string_view text, int px, bool bold);
   float LineHeight(int px, bool bold) override;
+  /// `key` made the name of the text drawn at that size and weight.
+  static void TextKey(std::string& key, std::string_view text, int px, bool bold);
 
   const std::string& regular_path() const { return paths_[0]; }
   const std::string& bold_path() const { return paths_[1]; }
 
  private:
   FontSet() = default;
-  const std::string& DrawnKey(std::string_view text, int px, bool bold);
 
   std::string paths_[2];
   std::vector<unsigned char> files_[2];

@@ -144,10 +144,7 @@ void Painter::Art(const DrawCommand& c, const Rect& rect) {
 }
 
 void Painter::Text(const DrawCommand& c, const Rect& rect) {
-  key_.assign(c.bold ? "b" : "r");
-  key_ += std::to_string(c.font_px);
-  key_ += '|';
-  key_.append(c.text);
+  FontSet::TextKey(key_, c.text, c.font_px, c.bold);
   Texture* t = texts_.Find(key_);
   if (t == nullptr) {
     SDL_Surface* surface = fonts_.TakeDrawn(c.text, c.font_px, c.bold);

@@ -286,20 +286,17 @@ std::optional<std::string> WriteChanges(sqlite3* db, sqlite3_stmt* stmt,
   const auto error = [db] { return std::optional<std::string>(sqlite3_errmsg(db)); };
   if (changes.wipe && !Exec(db, "DELETE FROM kv")) return error();
   unsigned char nan[kNanBytes];
+  std::optional<std::string> why;
   for (const auto& [key, value] : changes.set) {
-    const bool done =
-        BindRow(stmt, key, value, nan) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE;
-    if (!done) {
-      std::optional<std::string> why = error();
-      sqlite3_reset(stmt);
-      sqlite3_clear_bindings(stmt);
-      return why;
+    if (BindRow(stmt, key, value, nan) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE) {
+      why = error();
     }
     sqlite3_reset(stmt);
+    if (why) break;
   }
   // The bound key is the caller's string: nothing is left pointing at it.
   sqlite3_clear_bindings(stmt);
-  return std::nullopt;
+  return why;
 }
 
 /// Runs `body` as one transaction; SQLite's message when anything fails (all is undone then),

@@ -12,8 +12,7 @@ double CountdownClock::NextChangeAt(double now, float frame) const {
   // The minutes fell below zero in the last frame: the run ends in this one.
   if (event_.TIMER_MIN < 0) return now;
   float seconds = event_.TIMER_SEC;
-  const float dt = frame;
-  if (!(seconds >= 0) || !(dt > 0)) return now;
+  if (!(seconds >= 0) || !(frame > 0)) return now;
   // The timer shows its seconds rounded to whole ones (an exact half away from zero), and they
   // fall by the frame time in float: counting the frames as the rule does finds the very frame
   // its text turns over (or, past zero, the minute with it), where working the time out ahead
@@ -21,15 +20,15 @@ double CountdownClock::NextChangeAt(double now, float frame) const {
   // list's to watch.
   const double shown = std::round(static_cast<double>(seconds));
   constexpr int kMostFrames = 256;
-  if (1.5f / dt > kMostFrames) {
+  if (1.5f / frame > kMostFrames) {
     // Frames too short to count: worked out ahead instead.
     return ChangeAhead(now, shown >= 1 ? seconds - (shown - 0.5) : seconds);
   }
   for (int frames = 1; frames <= kMostFrames; ++frames) {
-    seconds = seconds - dt;
+    seconds = seconds - frame;
     if (seconds < 0 || std::round(static_cast<double>(seconds)) != shown) {
       // Half a frame short, so a loop counting whole frames wakes in that very frame.
-      return now + (frames - 0.5) * static_cast<double>(dt);
+      return now + (frames - 0.5) * static_cast<double>(frame);
     }
   }
   return now;
