@@ -693,6 +693,11 @@ bool SqliteStore::StillAtPath() const {
   return FileId{st.st_dev, st.st_ino} == file_;
 }
 
+bool SqliteStore::StillHolds() const {
+  if (!writer_) return true;
+  return db_ != nullptr && !whole_ && !simulate_failure_ && StillAtPath();
+}
+
 void SqliteStore::DropOwnLog() {
   // SQLite keeps the log of a file that moved away, and would replay it into whatever file
   // takes the path next.

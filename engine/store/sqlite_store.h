@@ -42,6 +42,9 @@ class SqliteStore final : public StagedStore {
 
  protected:
   std::optional<std::string> Commit(const StagedChanges& changes) override;
+  /// While the file it wrote is still the one at the path: a save that changes nothing then
+  /// costs a look at the path, not a durable write.
+  bool StillHolds() const override;
 
  private:
   enum class Lock { kHeld, kInUse, kFailed };

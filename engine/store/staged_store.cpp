@@ -1,6 +1,8 @@
 #include "engine/store/staged_store.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/programming_error.h"
 
@@ -15,6 +17,12 @@ void Put(StoreContent& content, std::string_view key, const StoredValue& value) 
   } else {
     content.emplace(std::string(key), value);
   }
+}
+
+// By their bits, so that a -0 or another NaN written over the stored one still reaches the file.
+bool Same(const StoredValue& a, const StoredValue& b) {
+  return a.type == b.type && a.i == b.i &&
+         std::bit_cast<std::uint32_t>(a.f) == std::bit_cast<std::uint32_t>(b.f);
 }
 
 }  // namespace
@@ -107,8 +115,23 @@ void StagedStore::DeleteAll() {
   Recycle(staged_.set);
 }
 
+void StagedStore::DropUnchanged() {
+  for (auto it = staged_.set.begin(); it != staged_.set.end();) {
+    const auto committed = committed_.find(it->first);
+    if (committed == committed_.end() || !Same(committed->second, it->second)) {
+      ++it;
+      continue;
+    }
+    StoreContent::node_type node = staged_.set.extract(it++);
+    if (spare_.size() < kSpareNodes) spare_.push_back(std::move(node));
+  }
+}
+
 void StagedStore::Save() {
   if (staged_.empty()) return;
+  // The save tick sets the rates and the timer's minutes every second, and they rarely change.
+  if (!staged_.wipe) DropUnchanged();
+  if (staged_.empty() && StillHolds()) return;
   if (auto error = Commit(staged_)) {
     // A save runs every few seconds; one message per outage is enough for the player.
     if (!failing_) Report("The game could not be saved and will keep trying: " + *error);

@@ -56,7 +56,8 @@ class StagedStore : public SaveStore {
   void SetFloat(std::string_view key, float value) override;
   void DeleteAll() override;
   /// Commits the staged changes; on failure keeps them for the next Save and reports the first
-  /// failure of a run of failures once.
+  /// failure of a run of failures once. A key set to the value it already has costs no write, and
+  /// a save that changes nothing writes nothing while the backend still holds its content.
   void Save() override;
 
   /// From now on every write must be to one of these keys, with its type (the texts must outlive
@@ -74,6 +75,9 @@ class StagedStore : public SaveStore {
  protected:
   /// Writes the changes durably, all or nothing. Returns an error text on failure.
   virtual std::optional<std::string> Commit(const StagedChanges& changes) = 0;
+  /// Whether the medium certainly still holds committed(), so that a save with no change may skip
+  /// Commit. A backend that cannot tell cheaply says no and is committed to every time.
+  virtual bool StillHolds() const { return false; }
   void Report(const std::string& message) const {
     if (report_) report_(message);
   }
@@ -90,6 +94,8 @@ class StagedStore : public SaveStore {
   void Stage(std::string_view key, const StoredValue& value);
   /// Empties `content` into the spare nodes.
   void Recycle(StoreContent& content);
+  /// Unstages the keys set to exactly what is committed.
+  void DropUnchanged();
 
   /// More than the game has keys; a store opened on a bigger file drops the rest.
   static constexpr std::size_t kSpareNodes = 128;
@@ -115,6 +121,7 @@ class MemoryStore final : public StagedStore {
 
  protected:
   std::optional<std::string> Commit(const StagedChanges& changes) override;
+  bool StillHolds() const override { return !fail_writes_; }
 
  private:
   bool fail_writes_ = false;

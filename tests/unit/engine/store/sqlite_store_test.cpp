@@ -742,8 +742,11 @@ TEST_F(SqliteStoreTest, ALockOfAnotherProgramDuringTheGameFailsTheSaveAtOnceAndI
 }
 
 TEST_F(SqliteStoreTest, ASaveDeletedOrReplacedWhileTheGameRunsGetsTheWholeGameAgain) {
-  for (const bool replaced : {false, true}) {
+  for (const auto& [replaced, unchanged] :
+       {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
     SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    // The next save sets only what the file held, and still brings the game back.
+    SCOPED_TRACE(unchanged ? "the next save changes nothing" : "the next save changes a key");
     fs::remove_all(path_.parent_path());
     reports_.clear();
     auto store = Open();
@@ -759,12 +762,13 @@ TEST_F(SqliteStoreTest, ASaveDeletedOrReplacedWhileTheGameRunsGetsTheWholeGameAg
     } else {
       fs::remove(path_);
     }
-    store->SetFloat("CASH", 5.0f);
+    store->SetFloat("CASH", unchanged ? 1.0f : 5.0f);
     store->Save();
+    ASSERT_EQ(reports_.size(), replaced ? 2u : 1u);
+    store->SetFloat("CASH", 5.0f);
     store->SetFloat("RP", 6.0f);
     store->Save();
     EXPECT_FALSE(store->failing());
-    ASSERT_EQ(reports_.size(), replaced ? 2u : 1u);
     EXPECT_NE(reports_[0].find("deleted or replaced"), std::string::npos) << reports_[0];
     if (replaced) {
       EXPECT_EQ(ReadBytes(WithSuffix(path_, ".unreadable-1")), other_bytes);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,12 +106,14 @@ class RecordingStore final : public StagedStore {
  public:
   std::vector<StagedChanges> commits;
   std::optional<std::string> fail_with;
+  bool holds = false;
 
  protected:
   std::optional<std::string> Commit(const StagedChanges& changes) override {
     commits.push_back(changes);
     return fail_with;
   }
+  bool StillHolds() const override { return holds; }
 };
 
 TEST(StagedStoreTest, SaveReachesTheBackendOnlyWithSomethingStaged) {
@@ -124,6 +127,41 @@ TEST(StagedStoreTest, SaveReachesTheBackendOnlyWithSomethingStaged) {
   ASSERT_EQ(store.commits.size(), 1u);
   EXPECT_EQ(store.commits[0].set, (StoreContent{{"EVENT", Int(1)}}));
   EXPECT_FALSE(store.commits[0].wipe);
+}
+
+TEST(StagedStoreTest, AKeySetToWhatItHoldsIsNotWrittenAgain) {
+  for (const bool holds : {true, false}) {
+    SCOPED_TRACE(holds ? "the backend still holds its content" : "the backend cannot tell");
+    RecordingStore store;
+    store.holds = holds;
+    store.SetFloat("CASH", 0.0f);
+    store.SetFloat("RP_SEC", 2.0f);
+    store.SetInt("TIMER_MIN", 3);
+    store.Save();
+
+    store.SetFloat("CASH", -0.0f);  // the same number, another value to keep
+    store.SetFloat("RP_SEC", 2.0f);
+    store.SetInt("TIMER_MIN", 3);
+    store.Save();
+    store.SetFloat("RP_SEC", 2.0f);
+    store.Save();
+
+    // A backend that cannot vouch for its content is still asked, with nothing to write.
+    ASSERT_EQ(store.commits.size(), holds ? 2u : 3u);
+    EXPECT_EQ(store.commits[1].set, (StoreContent{{"CASH", Float(-0.0f)}}));
+    if (!holds) {
+      EXPECT_TRUE(store.commits[2].empty());
+    }
+    EXPECT_TRUE(std::signbit(store.committed().at("CASH").f));
+    EXPECT_TRUE(store.staged().empty());
+
+    // After a wipe everything set is written, unchanged or not.
+    store.DeleteAll();
+    store.SetFloat("RP_SEC", 2.0f);
+    store.Save();
+    EXPECT_EQ(store.commits.back().set, (StoreContent{{"RP_SEC", Float(2.0f)}}));
+    EXPECT_TRUE(store.commits.back().wipe);
+  }
 }
 
 TEST(StagedStoreTest, ARetryCarriesEverythingStagedSinceTheLastSuccess) {
