@@ -52,7 +52,9 @@ export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 now() { date +%s.%N; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time in nanoseconds, every thread's: the kernel's tick counts (10 ms) are too coarse for a
+# program that works a fraction of a millisecond a second.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 
 # A point of the game's 720 x 1280 canvas in the window (with the ad banner's strip above it).
 click_canvas() {
@@ -86,9 +88,9 @@ measure() {
     tapper=$!
   fi
   local t0 c0 t1 c1
-  t0="$(now)"; c0="$(cpu_ticks "$pid")"
+  t0="$(now)"; c0="$(cpu_ns "$pid")"
   sleep "$seconds"
-  t1="$(now)"; c1="$(cpu_ticks "$pid")"
+  t1="$(now)"; c1="$(cpu_ns "$pid")"
   local hwm threads
   hwm="$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")"
   threads="$(awk '/Threads/ { print $2 }' "/proc/$pid/status")"
@@ -96,9 +98,9 @@ measure() {
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null || true
   awk -v name="$name" -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v launched="$launched" \
-      -v hwm="$hwm" -v threads="$threads" -v tick="$(getconf CLK_TCK)" '
+      -v hwm="$hwm" -v threads="$threads" '
     $1 == "present" { if (first == "") first = $2; if ($2 >= t0 && $2 <= t1) n++ }
-    END { printf "%s\t%.2f\t%.1f\t%.0f\t%d\t%.0f\n", name, (c1 - c0) / tick / (t1 - t0) * 100,
+    END { printf "%s\t%.3f\t%.1f\t%.0f\t%d\t%.0f\n", name, (c1 - c0) / 1e9 / (t1 - t0) * 100,
                  n / (t1 - t0), hwm / 1024, threads, (first - launched) * 1000 }' "$log"
 }
 
@@ -129,7 +131,7 @@ awk -F'\t' '
       ratio = ""
       if (name[i] !~ /floor/ && fc > 0)
         ratio = sprintf("%.1fx  %.1fx  %.1fx", cpu[i] / fc, mb[i] / fm, ff[i] / ffl)
-      printf "%-30s %7.2f %10.1f %8d %8d %9d ms   %s\n", name[i], cpu[i], fps[i], mb[i], th[i],
+      printf "%-30s %7.3f %10.1f %8d %8d %9d ms   %s\n", name[i], cpu[i], fps[i], mb[i], th[i],
              ff[i], ratio
     }
   }' "$desktop"
