@@ -7,17 +7,22 @@
 
 namespace outpost::engine {
 
+bool Label::Seen() const {
+  return scene_->pictures() == 0 || shown_in_ == scene_->pictures();
+}
+
 void Label::SetText(std::string_view text) {
   if (text_ == text) return;
   // In place, so a label rewritten every frame keeps its buffer.
   text_.assign(text);
-  scene_->Touch();
+  // The event's countdown ticks on while the shop covers it: nothing to lay out again for that.
+  if (Seen()) scene_->Touch();
 }
 
 void Label::SetColor(Rgba color) {
   if (color_ == color) return;
   color_ = color;
-  scene_->Touch();
+  if (Seen()) scene_->Touch();
 }
 
 void Label::SetDrawn(bool drawn) {

@@ -52,6 +52,11 @@ class Label final : public TextLabel {
   void SetText(std::string_view text) override;
   void SetColor(Rgba color) override;
   void SetDrawn(bool drawn) override;
+  /// Laid out by the last picture, or no picture laid out yet.
+  bool Seen() const override;
+  /// Picture `picture` laid this label out: till a later one, a new text or colour for a label
+  /// it left out alters nothing drawn, since whatever brings the label back lays it out anew.
+  void Shown(std::uint64_t picture) const { shown_in_ = picture; }
 
   const std::string& text() const { return text_; }
   Rgba color() const { return color_; }
@@ -67,6 +72,8 @@ class Label final : public TextLabel {
   std::string text_;
   Rgba color_{};
   bool drawn_ = true;
+  // What the last picture that laid the label out recorded (none: 0). Not the label's state.
+  mutable std::uint64_t shown_in_ = 0;
 };
 
 class Image final : public UiImage {

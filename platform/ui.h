@@ -22,6 +22,9 @@ class TextLabel {
   virtual void SetText(std::string_view text) = 0;
   virtual void SetColor(Rgba color) = 0;
   virtual void SetDrawn(bool drawn) = 0;
+  /// Whether the screen shows it as last drawn: false while it is hidden, switched off or on a
+  /// panel moved off the screen, where a new text shows nothing until something brings it back.
+  virtual bool Seen() const { return true; }
 
  protected:
   ~TextLabel() = default;

@@ -144,7 +144,11 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     filled.w *= image->fill();
     c.clip = place.clip.Intersect(filled);
     if (image->fill() > 0) Push(c);
-    if (c.rect.w > 0 && image->fill() < 1) {
+    if (c.rect.Intersect(place.clip).Empty()) {
+      // Off the screen (a panel moved away): no fill it takes shows, and nothing need watch it
+      // till what brings it back lays it out anew.
+      image->Shown(picture_, -1, 2);
+    } else if (c.rect.w > 0 && image->fill() < 1) {
       // The end sits on the pixel it rounds to (OnPixels) until it passes half a pixel either
       // side; cut off by the canvas or a list, it shows that pixel or later, never earlier.
       const float end = std::round(c.rect.x + filled.w);
@@ -158,6 +162,7 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     // measured to be thrown away.
     const Rect box = place.Area(node.width, node.height);
     if (box.Empty() || !box.Intersect(place.clip).Empty()) {
+      label->Shown(picture_);
       Text(place, node.width, node.height, label->text(), label->size, label->bold, label->align,
            label->color(), node.name());
     }

@@ -19,14 +19,16 @@ double CountdownClock::NextChangeAt(double now, float frame) const {
   // would need a margin and a wasted frame at each turn. The bar that goes with it is the draw
   // list's to watch.
   const double shown = std::round(static_cast<double>(seconds));
+  // Off the screen (the shop over it) only the minute's turn matters, which may end the run.
+  const bool seen = event_.TIMER_EVENT_TEXT == nullptr || event_.TIMER_EVENT_TEXT->Seen();
   constexpr int kMostFrames = 256;
-  if (1.5f / frame > kMostFrames) {
-    // Frames too short to count: worked out ahead instead.
-    return ChangeAhead(now, shown >= 1 ? seconds - (shown - 0.5) : seconds);
+  if ((seen ? 1.5f : seconds + 0.5f) / frame > kMostFrames) {
+    // Frames too short to count, or too many: worked out ahead instead.
+    return ChangeAhead(now, seen && shown >= 1 ? seconds - (shown - 0.5) : seconds);
   }
   for (int frames = 1; frames <= kMostFrames; ++frames) {
     seconds = seconds - frame;
-    if (seconds < 0 || std::round(static_cast<double>(seconds)) != shown) {
+    if (seconds < 0 || (seen && std::round(static_cast<double>(seconds)) != shown)) {
       // Half a frame short, so a loop counting whole frames wakes in that very frame.
       return now + (frames - 0.5) * static_cast<double>(frame);
     }

@@ -70,7 +70,9 @@ const Case kCases[] = {
     // A minute's bar moves by many pixels a second, and the end brings the next offer in.
     {"ShortRunToItsEndWindow", std::string(kFastTimer) + kLaunch, 518, 921, 70, 8},
     {"ShortRunToItsEndPhone", std::string(kFastTimer) + kLaunch, 1170, 2532, 70, 14},
-    {"ShopOpen", std::string(kLaunch) + "tap SHOP_BUTTON\n", 518, 921, 30, 4},
+    // The panel's slide, then the second's tick alone: the countdown and the bar the shop
+    // covers wake nothing.
+    {"ShopOpen", std::string(kLaunch) + "tap SHOP_BUTTON\n", 518, 921, 30, 2.5},
     // The guide's hand points now and then, and the shop's button pulses once it can sell.
     {"FirstMinute", "", 518, 921, 20, 12, true},
     {"FirstMinutePulse", "set Clicker.CASH 10\n", 1170, 2532, 20, 13.5, true},

@@ -1,5 +1,6 @@
 #include "engine/render/draw_list.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,51 @@ TEST_F(RenderTest, ABarAsksForANewPictureOnlyWhenItsEndChangesPixel) {
     EXPECT_EQ(c.image->fill(), c.fill) << c.what;
     EXPECT_EQ(scene.revision() != before, c.asks) << c.what;
   }
+}
+
+// What the screen does not show asks for no new picture when it changes: a readout and a bar
+// on a panel moved off the canvas, a label switched off. What brings them back lays them out
+// with what they hold by then.
+TEST_F(RenderTest, ChangesOffTheScreenAskForNoNewPicture) {
+  scene.canvas_width = 200;
+  const Viewport v = Viewport::Fit(200, 200, 200, 200);
+  Node& panel = Add(scene, "PANEL", nullptr, {0, 0, 200, 200});
+  Label& clock = *AddLabel(scene, "CLOCK", &panel, {10, 10, 100, 20}, "4:44").label();
+  Image& bar = *AddShape(scene, "BAR", &panel, {10, 50, 100, 10}).image();
+  bar.SetFill(0.5f);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"on the screen, a new text", [&] { clock.SetText("4:43"); }, true},
+      {"the panel moved off", [&] { panel.Set(Property::kX, 300); }, true},
+      {"a new text", [&] { clock.SetText("4:42"); }, false},
+      {"a new colour",
+       [&] {
+         clock.SetColor({1, 2, 3, 255});
+       },
+       false},
+      {"the bar pixels on", [&] { bar.SetFill(0.6f); }, false},
+      {"the panel back", [&] { panel.Set(Property::kX, 0); }, true},
+      {"switched off", [&] { clock.SetDrawn(false); }, true},
+      {"a new text while off", [&] { clock.SetText("4:41"); }, false},
+      {"switched on", [&] { clock.SetDrawn(true); }, true},
+  };
+  for (const Case& c : cases) {
+    list.Build(scene, v, metrics);
+    if (panel.x > scene.canvas_width) {
+      EXPECT_EQ(list.NextChangeAt(), ChangeSource::kNever) << "a bar off the screen is not watched";
+    }
+    const std::uint64_t before = scene.revision();
+    c.change();
+    EXPECT_EQ(scene.revision() != before, c.asks) << c.what;
+    EXPECT_EQ(clock.Seen(), !Tagged(list, "CLOCK").empty()) << c.what;
+  }
+  list.Build(scene, v, metrics);
+  EXPECT_EQ(Only(list, "CLOCK").text, "4:41");
+  ExpectRect(Only(list, "BAR").clip, {10, 50, 60, 10}, "the bar as it filled meanwhile");
 }
 
 TEST(TextWidths, RemembersByTextSizeAndWeightWithinItsBound) {
