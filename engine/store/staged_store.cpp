@@ -1,8 +1,8 @@
 #include "engine/store/staged_store.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/programming_error.h"
 
@@ -21,8 +21,10 @@ void Put(StoreContent& content, std::string_view key, const StoredValue& value) 
 
 // By their bits, so that a -0 or another NaN written over the stored one still reaches the file.
 bool Same(const StoredValue& a, const StoredValue& b) {
-  return a.type == b.type && a.i == b.i &&
-         std::bit_cast<std::uint32_t>(a.f) == std::bit_cast<std::uint32_t>(b.f);
+  std::uint32_t fa = 0, fb = 0;
+  std::memcpy(&fa, &a.f, sizeof fa);
+  std::memcpy(&fb, &b.f, sizeof fb);
+  return a.type == b.type && a.i == b.i && fa == fb;
 }
 
 }  // namespace
