@@ -16,13 +16,13 @@ void Label::SetText(std::string_view text) {
   // In place, so a label rewritten every frame keeps its buffer.
   text_.assign(text);
   // The event's countdown ticks on while the shop covers it: nothing to lay out again for that.
-  if (Seen()) scene_->Touch();
+  if (Seen()) scene_->Changed(this);
 }
 
 void Label::SetColor(Rgba color) {
   if (color_ == color) return;
   color_ = color;
-  if (Seen()) scene_->Touch();
+  if (Seen()) scene_->Changed(this);
 }
 
 void Label::SetDrawn(bool drawn) {
@@ -34,7 +34,7 @@ void Label::SetDrawn(bool drawn) {
 void Image::SetColor(Rgba color) {
   if (color_ == color) return;
   color_ = color;
-  scene_->Touch();
+  scene_->Changed(this);
 }
 
 void Image::SetFill(float amount) {
@@ -53,7 +53,7 @@ void Image::SetFill(float amount) {
       fill_ <= shown_high_) {
     return;
   }
-  scene_->Touch();
+  scene_->Changed(this);
 }
 
 void Image::Shown(std::uint64_t picture, float low, float high) const {
@@ -214,6 +214,17 @@ float Node::ScrollMax() const {
 Scene::Scene() {
   nodes_.push_back(std::make_unique<Node>(*this, std::string(), nullptr));
   root_ = nodes_.back().get();
+  changes_.reserve(kChangesKept);
+}
+
+void Scene::Changed(const void* part) {
+  ++revision_;
+  if (changes_.size() == kChangesKept) {
+    // Dropped together: a layout older than all that is left is laid out afresh.
+    lost_ = changes_.back().revision;
+    changes_.clear();
+  }
+  changes_.push_back({revision_, part});
 }
 
 Node& Scene::CreateNode(std::string name, Node* parent) {
@@ -224,6 +235,7 @@ Node& Scene::CreateNode(std::string name, Node* parent) {
   nodes_.push_back(std::make_unique<Node>(*this, std::move(name), owner));
   Node* node = nodes_.back().get();
   owner->children_.push_back(node);
+  Touch();
   if (!node->name_.empty()) {
     // The key views the node's own name, which lives as long as the node and never changes.
     by_name_.emplace(node->name_, node);

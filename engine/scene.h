@@ -266,7 +266,19 @@ class Scene {
 
   /// Bumped by every change that alters what is drawn, so a renderer can skip unchanged frames.
   std::uint64_t revision() const { return revision_; }
-  void Touch() { ++revision_; }
+  void Touch() { reshaped_ = ++revision_; }
+  /// A change to one part alone, a label's text or colour or an image's fill or colour, which a
+  /// renderer may bring its last layout up to date with, part by part.
+  void Changed(const void* part);
+  /// The parts changed since revision `since`, if nothing else changed since and none was lost
+  /// (the log keeps the last few dozen); otherwise null.
+  struct Change {
+    std::uint64_t revision;
+    const void* part;
+  };
+  const std::vector<Change>* ChangedSince(std::uint64_t since) const {
+    return reshaped_ > since || lost_ > since ? nullptr : &changes_;
+  }
   /// A picture of the scene is being laid out; its number, for what it records of the bars.
   std::uint64_t NewPicture() { return ++pictures_; }
   std::uint64_t pictures() const { return pictures_; }
@@ -307,6 +319,10 @@ class Scene {
   double now_ = 0;
   double before_ = 0;
   std::uint64_t revision_ = 0;
+  static constexpr std::size_t kChangesKept = 64;
+  std::uint64_t reshaped_ = 0;  // the revision of the last change of any other kind
+  std::vector<Change> changes_;
+  std::uint64_t lost_ = 0;  // the log holds no changes up to this revision
   std::uint64_t pictures_ = 0;
 };
 

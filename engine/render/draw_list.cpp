@@ -85,13 +85,34 @@ struct DrawList::Place {
   }
 };
 
+struct DrawList::Laid {
+  const Node* node;
+  Place place;
+  bool label;  // else the image
+  std::size_t first, count;
+};
+
+DrawList::DrawList() {
+  lines_.reserve(kLinesRoom);
+}
+
+DrawList::~DrawList() = default;
+
 void DrawList::Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics,
                      const Look& look) {
+  if (Patch(scene, viewport, metrics, look)) {
+    revision_ = scene.revision();
+    return;
+  }
   commands_.clear();
   bars_.clear();
+  laid_.clear();
   picture_ = scene.NewPicture();
-  viewport_ = viewport;
+  viewport_ = built_viewport_ = viewport;
   metrics_ = &metrics;
+  built_background_ = scene.background;
+  built_pressed_ = look.pressed;
+  built_plain_ = look.objects.empty();
   Place root;
   root.ox = viewport.x;
   root.oy = viewport.y;
@@ -104,6 +125,71 @@ void DrawList::Build(Scene& scene, const Viewport& viewport, TextMetrics& metric
   background.tag = "background";
   Push(background);
   for (const Node* child : scene.root().children()) Visit(*child, root, look);
+  scene_end_ = commands_.size();
+  revision_ = scene.revision();
+}
+
+bool DrawList::Patch(const Scene& scene, const Viewport& viewport, const TextMetrics& metrics,
+                     const Look& look) {
+  // Only over this list's own last layout, the newest of the scene, made for the same target
+  // and look; a list asked again with nothing changed is laid out whole, as whoever asks may
+  // have changed the scene behind its back.
+  const auto same = [](const Viewport& a, const Viewport& b) {
+    return a.scale == b.scale && a.x == b.x && a.y == b.y && a.canvas_width == b.canvas_width &&
+           a.canvas_height == b.canvas_height;
+  };
+  if (picture_ == 0 || picture_ != scene.pictures() || scene.revision() == revision_ ||
+      metrics_ != &metrics || !same(viewport, built_viewport_) ||
+      !(scene.background == built_background_) || look.pressed != built_pressed_ || !built_plain_ ||
+      !look.objects.empty()) {
+    return false;
+  }
+  const std::vector<Scene::Change>* changes = scene.ChangedSince(revision_);
+  if (changes == nullptr) return false;
+  // The overlays are added again after every layout.
+  commands_.erase(commands_.begin() + static_cast<std::ptrdiff_t>(scene_end_), commands_.end());
+  viewport_ = built_viewport_;
+  for (std::size_t i = 0; i < laid_.size(); ++i) {
+    const Laid& laid = laid_[i];
+    const void* part = laid.label ? static_cast<const void*>(laid.node->label())
+                                  : static_cast<const void*>(laid.node->image());
+    // A bar that crept within its pixel did not say so; laid again, it is exactly as a whole
+    // layout would have it.
+    bool again = !laid.label && std::any_of(bars_.begin(), bars_.end(),
+                                            [&](const Bar& bar) { return bar.image == part; });
+    for (auto it = changes->rbegin(); !again && it != changes->rend() && it->revision > revision_;
+         ++it) {
+      again = it->part == part;
+    }
+    if (again) Relay(i);
+  }
+  return true;
+}
+
+void DrawList::Relay(std::size_t index) {
+  Laid& laid = laid_[index];
+  if (!laid.label) {
+    const Image* image = laid.node->image();
+    bars_.erase(std::remove_if(bars_.begin(), bars_.end(),
+                               [image](const Bar& bar) { return bar.image == image; }),
+                bars_.end());
+  }
+  // Made after the list's end, then moved into the old commands' place.
+  const std::size_t end = commands_.size();
+  Emit(*laid.node, laid.place, laid.label);
+  const std::size_t count = commands_.size() - end;
+  const auto at = commands_.begin() + static_cast<std::ptrdiff_t>(laid.first);
+  const auto made = commands_.begin() + static_cast<std::ptrdiff_t>(end);
+  if (count != laid.count) {
+    std::rotate(at + static_cast<std::ptrdiff_t>(laid.count), made, commands_.end());
+    commands_.erase(at, at + static_cast<std::ptrdiff_t>(laid.count));
+    for (std::size_t j = index + 1; j < laid_.size(); ++j) laid_[j].first += count - laid.count;
+    scene_end_ += count - laid.count;
+    laid.count = count;
+  } else {
+    std::copy(made, commands_.end(), at);
+    commands_.erase(made, commands_.end());
+  }
 }
 
 void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
@@ -123,49 +209,12 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
       place.shade *= kPressedShade;
     }
   }
-  if (const engine::Image* image = node.image()) {
-    DrawCommand c;
-    c.kind = image->art.empty() ? DrawCommand::Kind::kShape : DrawCommand::Kind::kArt;
-    c.rect = place.Area(node.width, node.height);
-    if (image->aspect > 0 && c.rect.w > 0 && c.rect.h > 0) {
-      // The art's own shape, as large as the rect allows, in its middle.
-      const float w = std::min(c.rect.w, c.rect.h * image->aspect);
-      const float h = std::min(c.rect.h, c.rect.w / image->aspect);
-      c.rect = {c.rect.x + (c.rect.w - w) / 2, c.rect.y + (c.rect.h - h) / 2, w, h};
-    }
-    c.scale = place.size / viewport_.scale;
-    c.color = place.Apply(image->color());
-    c.radius = image->corner_radius * place.size;
-    c.art = image->art;
-    c.tag = node.name();
-    c.interactive = node.button() != nullptr && node.button()->interactable();
-    // A bar fills from its left end.
-    Rect filled = c.rect;
-    filled.w *= image->fill();
-    c.clip = place.clip.Intersect(filled);
-    if (image->fill() > 0) Push(c);
-    if (c.rect.Intersect(place.clip).Empty()) {
-      // Off the screen (a panel moved away): no fill it takes shows, and nothing need watch it
-      // till what brings it back lays it out anew.
-      image->Shown(picture_, -1, 2);
-    } else if (c.rect.w > 0 && image->fill() < 1) {
-      // The end sits on the pixel it rounds to (OnPixels) until it passes half a pixel either
-      // side; cut off by the canvas or a list, it shows that pixel or later, never earlier.
-      const float end = std::round(c.rect.x + filled.w);
-      const Bar bar{image, (end - 0.5f - c.rect.x) / c.rect.w, (end + 0.5f - c.rect.x) / c.rect.w};
-      bars_.push_back(bar);
-      image->Shown(picture_, bar.low, bar.high);
-    }
-  }
+  if (node.image() != nullptr) Lay(node, place, false);
   if (const engine::Label* label = node.label(); label != nullptr && label->drawn()) {
     // A label on a panel parked off the canvas, or scrolled out of its list, would only be
     // measured to be thrown away.
     const Rect box = place.Area(node.width, node.height);
-    if (box.Empty() || !box.Intersect(place.clip).Empty()) {
-      label->Shown(picture_);
-      Text(place, node.width, node.height, label->text(), label->size, label->bold, label->align,
-           label->color(), node.name());
-    }
+    if (box.Empty() || !box.Intersect(place.clip).Empty()) Lay(node, place, true);
   }
   if (const ScrollBox* scroll = node.scroll()) {
     // The content hangs from the list's top, moved up by the offset, and shows only inside it.
@@ -179,6 +228,54 @@ void DrawList::Visit(const Node& node, const Place& parent, const Look& look) {
     return;
   }
   for (const Node* child : node.children()) Visit(*child, place, look);
+}
+
+void DrawList::Lay(const Node& node, const Place& place, bool label) {
+  const std::size_t first = commands_.size();
+  Emit(node, place, label);
+  laid_.push_back({&node, place, label, first, commands_.size() - first});
+}
+
+void DrawList::Emit(const Node& node, const Place& place, bool label) {
+  if (label) {
+    const engine::Label& l = *node.label();
+    l.Shown(picture_);
+    Text(place, node.width, node.height, l.text(), l.size, l.bold, l.align, l.color(), node.name());
+    return;
+  }
+  const engine::Image* image = node.image();
+  DrawCommand c;
+  c.kind = image->art.empty() ? DrawCommand::Kind::kShape : DrawCommand::Kind::kArt;
+  c.rect = place.Area(node.width, node.height);
+  if (image->aspect > 0 && c.rect.w > 0 && c.rect.h > 0) {
+    // The art's own shape, as large as the rect allows, in its middle.
+    const float w = std::min(c.rect.w, c.rect.h * image->aspect);
+    const float h = std::min(c.rect.h, c.rect.w / image->aspect);
+    c.rect = {c.rect.x + (c.rect.w - w) / 2, c.rect.y + (c.rect.h - h) / 2, w, h};
+  }
+  c.scale = place.size / viewport_.scale;
+  c.color = place.Apply(image->color());
+  c.radius = image->corner_radius * place.size;
+  c.art = image->art;
+  c.tag = node.name();
+  c.interactive = node.button() != nullptr && node.button()->interactable();
+  // A bar fills from its left end.
+  Rect filled = c.rect;
+  filled.w *= image->fill();
+  c.clip = place.clip.Intersect(filled);
+  if (image->fill() > 0) Push(c);
+  if (c.rect.Intersect(place.clip).Empty()) {
+    // Off the screen (a panel moved away): no fill it takes shows, and nothing need watch it
+    // till what brings it back lays it out anew.
+    image->Shown(picture_, -1, 2);
+  } else if (c.rect.w > 0 && image->fill() < 1) {
+    // The end sits on the pixel it rounds to (OnPixels) until it passes half a pixel either
+    // side; cut off by the canvas or a list, it shows that pixel or later, never earlier.
+    const float end = std::round(c.rect.x + filled.w);
+    const Bar bar{image, (end - 0.5f - c.rect.x) / c.rect.w, (end + 0.5f - c.rect.x) / c.rect.w};
+    bars_.push_back(bar);
+    image->Shown(picture_, bar.low, bar.high);
+  }
 }
 
 double DrawList::NextChangeAt() const {

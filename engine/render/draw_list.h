@@ -103,13 +103,17 @@ struct Look {
 
 /// Rebuilt whenever something changes; keeps its storage, so a redraw allocates nothing once it
 /// has seen its longest list. Texts are views into the scene's labels (or the caller's strings):
-/// draw the list before changing them.
+/// draw the list before changing them. When only labels' texts or colours and images' fills or
+/// colours changed since it laid the scene out, it brings just their commands up to date.
 class DrawList {
  public:
   /// The tag of a scrolling list's indicator.
   static constexpr std::string_view kIndicatorTag = "scroll_indicator";
 
-  DrawList() { lines_.reserve(kLinesRoom); }
+  DrawList();
+  ~DrawList();
+  DrawList(const DrawList&) = delete;
+  DrawList& operator=(const DrawList&) = delete;
 
   /// The scene's background, then every visible object in tree order, parents first.
   void Build(Scene& scene, const Viewport& viewport, TextMetrics& metrics, const Look& look = {});
@@ -136,7 +140,16 @@ class DrawList {
 
  private:
   struct Place;
+  /// Where the last whole layout put an object's image or label, and its commands there.
+  struct Laid;
+  /// Brings the last layout up to date with the parts the scene says changed; false when it
+  /// cannot, and the scene must be laid out whole.
+  bool Patch(const Scene& scene, const Viewport& viewport, const TextMetrics& metrics,
+             const Look& look);
   void Visit(const Node& node, const Place& parent, const Look& look);
+  void Lay(const Node& node, const Place& place, bool label);
+  void Emit(const Node& node, const Place& place, bool label);
+  void Relay(std::size_t index);
   void Indicator(const Node& node, const Place& place);
   void Text(const Place& place, float width, float height, std::string_view text, float size,
             bool bold, Align align, Rgba color, std::string_view tag, Rgba outline = {0, 0, 0, 0});
@@ -150,6 +163,15 @@ class DrawList {
 
   std::vector<DrawCommand> commands_;
   std::vector<Bar> bars_;
+  std::vector<Laid> laid_;
+  // What the last layout of the scene was made for, and where its commands end (the overlays
+  // follow).
+  std::size_t scene_end_ = 0;
+  std::uint64_t revision_ = 0;
+  Viewport built_viewport_;
+  Rgba built_background_;
+  const Node* built_pressed_ = nullptr;
+  bool built_plain_ = false;  // no effect changed how an object looked
   std::uint64_t picture_ = 0;
   // More lines than any of the game's labels wraps to, so a readout that grows by a line costs
   // no allocation in the middle of play.

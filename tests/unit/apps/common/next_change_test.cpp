@@ -2,7 +2,8 @@
 // input, in the one after each change) still shows every change in its own frame: the real game
 // is played frame by frame, its picture compared every frame as the ground truth, and each frame
 // whose picture changed must be one the sleeping loop would have looked at. The loop looks
-// hardly more often than the picture changes.
+// hardly more often than the picture changes. And a draw list that brings its last layout up to
+// date, as a front-end's does from picture to picture, holds just what a whole new layout would.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,8 @@ struct Case {
   double most_looks_a_second;
   // A new player's first minute, its guide showing; every other case is past it.
   bool first_minute = false;
+  // The home screen at rest: most pictures change only readouts and the bar.
+  bool at_home = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -65,11 +68,11 @@ const Case kCases[] = {
     {"NewGameWindow", "", 518, 921, 30, 2},
     // The save's tick, the income's, the timer's seconds in their own frames, and the bar's
     // pixels, each looked at once or twice.
-    {"RunningWindow", kLaunch, 518, 921, 60, 3.5},
-    {"RunningPhone", kLaunch, 1170, 2532, 60, 3.5},
+    {"RunningWindow", kLaunch, 518, 921, 60, 3.5, false, true},
+    {"RunningPhone", kLaunch, 1170, 2532, 60, 3.5, false, true},
     // A minute's bar moves by many pixels a second, and the end brings the next offer in.
-    {"ShortRunToItsEndWindow", std::string(kFastTimer) + kLaunch, 518, 921, 70, 8},
-    {"ShortRunToItsEndPhone", std::string(kFastTimer) + kLaunch, 1170, 2532, 70, 14},
+    {"ShortRunToItsEndWindow", std::string(kFastTimer) + kLaunch, 518, 921, 70, 8, false, true},
+    {"ShortRunToItsEndPhone", std::string(kFastTimer) + kLaunch, 1170, 2532, 70, 14, false, true},
     // The panel's slide, then the second's tick alone: the countdown and the bar the shop
     // covers wake nothing.
     {"ShopOpen", std::string(kLaunch) + "tap SHOP_BUTTON\n", 518, 921, 30, 2.5},
@@ -80,33 +83,53 @@ const Case kCases[] = {
 
 class NextChangeTest : public ::testing::TestWithParam<Case> {};
 
+// The game of a case, its script played.
+class Game {
+ public:
+  explicit Game(const Case& c) : runner_(Options(), out_, err_) {
+    ok_ = runner_.Start() == sim::kOk;
+    if (ok_ && !c.first_minute) {
+      for (std::string_view seen : {kHandSeen, kShopPulseSeen, kShopHintSeen}) {
+        runner_.settings().SetFlag(seen, true);
+      }
+      ok_ = runner_.RunScript("restart\n", "past_the_first_minute.sim") == sim::kOk;
+    }
+    ok_ = ok_ && runner_.RunScript(c.script, "case.sim") == sim::kOk;
+  }
+  bool ok() const { return ok_; }
+  std::string errors() const { return err_.str(); }
+  app::Session& session() { return runner_.session(); }
+  void Compose(render::DrawList& list, float width, float height) {
+    const render::Viewport viewport = app::GameViewport(session(), width, height);
+    app::ComposeGame(list, session(), viewport, metrics_, {}, ads_);
+    app::ComposeEffects(list, session(), viewport, metrics_);
+  }
+
+ private:
+  static sim::RunnerOptions Options() {
+    sim::RunnerOptions options;
+    options.scene = std::filesystem::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
+    return options;
+  }
+
+  std::ostringstream out_, err_;
+  sim::Runner runner_;
+  bool ok_ = false;
+  LetterMetrics metrics_;
+  render::AdLayer ads_;
+};
+
 TEST_P(NextChangeTest, EveryChangeFallsInAFrameTheLoopLooksAt) {
   const Case& c = GetParam();
-  sim::RunnerOptions options;
-  options.scene = std::filesystem::path(OUTPOST_SOURCE_DIR) / "assets" / "scene.json";
-  std::ostringstream out, err;
-  sim::Runner runner(options, out, err);
-  ASSERT_EQ(runner.Start(), sim::kOk) << err.str();
-  if (!c.first_minute) {
-    for (std::string_view seen : {kHandSeen, kShopPulseSeen, kShopHintSeen}) {
-      runner.settings().SetFlag(seen, true);
-    }
-    ASSERT_EQ(runner.RunScript("restart\n", "past_the_first_minute.sim"), sim::kOk) << err.str();
-  }
-  ASSERT_EQ(runner.RunScript(c.script, "case.sim"), sim::kOk) << err.str();
-  app::Session& session = runner.session();
+  Game game(c);
+  ASSERT_TRUE(game.ok()) << game.errors();
+  app::Session& session = game.session();
   engine::Engine& engine = session.engine();
 
-  LetterMetrics metrics;
-  render::AdLayer ads;
   render::DrawList truth, looked;
   render::Damage damage;
   const render::Rect whole{0, 0, c.width, c.height};
-  auto compose = [&](render::DrawList& list) {
-    const render::Viewport viewport = app::GameViewport(session, c.width, c.height);
-    app::ComposeGame(list, session, viewport, metrics, {}, ads);
-    app::ComposeEffects(list, session, viewport, metrics);
-  };
+  auto compose = [&](render::DrawList& list) { game.Compose(list, c.width, c.height); };
   compose(truth);
   damage.Update(truth, whole);
   compose(looked);
@@ -133,6 +156,49 @@ TEST_P(NextChangeTest, EveryChangeFallsInAFrameTheLoopLooksAt) {
   }
   EXPECT_GT(changes, 0u);
   EXPECT_LE(static_cast<double>(looks) / c.seconds, c.most_looks_a_second);
+}
+
+bool SameCommand(const render::DrawCommand& a, const render::DrawCommand& b) {
+  const auto same = [](const render::Rect& p, const render::Rect& q) {
+    return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+  };
+  return a.kind == b.kind && same(a.rect, b.rect) && a.scale == b.scale && a.color == b.color &&
+         a.radius == b.radius && a.art == b.art && a.text == b.text && a.font_px == b.font_px &&
+         a.bold == b.bold && a.outline == b.outline && same(a.clip, b.clip) && a.tag == b.tag &&
+         same(a.box, b.box) && a.interactive == b.interactive;
+}
+
+// Two games played alike, frame by frame: one front-end's list brought up to date whenever the
+// scene changed, against a new list laying the other game out whole.
+TEST_P(NextChangeTest, ALayoutBroughtUpToDateIsAWholeNewLayout) {
+  const Case& c = GetParam();
+  Game kept_game(c), whole_game(c);
+  ASSERT_TRUE(kept_game.ok() && whole_game.ok()) << kept_game.errors() << whole_game.errors();
+  engine::Scene& scene = kept_game.session().scene();
+  render::DrawList kept;
+  kept_game.Compose(kept, c.width, c.height);
+  std::uint64_t drawn = scene.revision(), brought_up_to_date = 0;
+  constexpr double kDt = 1.0 / 60;
+  for (int k = 0; k < static_cast<int>(c.seconds / kDt); ++k) {
+    kept_game.session().engine().Frame(kDt);
+    whole_game.session().engine().Frame(kDt);
+    if (scene.revision() == drawn && !app::EffectsMoving(kept_game.session())) continue;
+    drawn = scene.revision();
+    const std::uint64_t pictures = scene.pictures();
+    kept_game.Compose(kept, c.width, c.height);
+    brought_up_to_date += scene.pictures() == pictures;
+    render::DrawList whole;
+    whole_game.Compose(whole, c.width, c.height);
+    ASSERT_EQ(kept.commands().size(), whole.commands().size()) << "at " << k;
+    for (std::size_t i = 0; i < whole.commands().size(); ++i) {
+      ASSERT_TRUE(SameCommand(kept.commands()[i], whole.commands()[i]))
+          << "frame " << k << ", command " << i << " (" << whole.commands()[i].tag << ")";
+    }
+    ASSERT_EQ(kept.NextChangeAt(), whole.NextChangeAt()) << "at " << k;
+  }
+  if (c.at_home) {
+    EXPECT_GT(brought_up_to_date, 0u) << "the readouts' and the bar's changes";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, NextChangeTest, ::testing::ValuesIn(kCases),

@@ -274,7 +274,7 @@ TEST_F(RenderTest, DamageIsOnlyWhatChangedSinceTheLastPicture) {
   ExpectRect(both, {9, 9, 42, 182}, "all of it");
   // Overlapping changes are one area.
   cash.label()->SetText("1234");
-  cash.y = 12;
+  cash.Set(Property::kY, 12);
   list.Build(scene, v, metrics);
   damage.Update(list, whole);
   ASSERT_EQ(damage.areas().size(), 1u);
@@ -416,6 +416,64 @@ TEST_F(RenderTest, ChangesOffTheScreenAskForNoNewPicture) {
   list.Build(scene, v, metrics);
   EXPECT_EQ(Only(list, "CLOCK").text, "4:41");
   ExpectRect(Only(list, "BAR").clip, {10, 50, 60, 10}, "the bar as it filled meanwhile");
+}
+
+// A list brought up to date part by part holds what a whole new layout of the same scene holds,
+// when a readout wraps to more lines or fewer, a text empties, a bar empties and fills again.
+TEST(RenderPatchTest, ALayoutBroughtUpToDateIsAWholeNewLayout) {
+  struct Parts {
+    Scene scene;
+    Label* top;
+    Label* middle;
+    Image* bar;
+    Label* bottom;
+    Parts() {
+      scene.canvas_width = scene.canvas_height = 200;
+      top = AddLabel(scene, "TOP", nullptr, {10, 10, 60, 40}, "12 $").label();
+      middle = AddLabel(scene, "MIDDLE", nullptr, {10, 60, 60, 40}, "ok").label();
+      bar = AddShape(scene, "BAR", nullptr, {10, 110, 100, 10}).image();
+      bar->SetFill(0.5f);
+      bottom = AddLabel(scene, "BOTTOM", nullptr, {10, 150, 100, 20}, "7").label();
+    }
+  };
+  const std::function<void(Parts&)> changes[] = {
+      [](Parts& p) { p.top->SetText("wraps to two lines"); },
+      [](Parts& p) { p.middle->SetText(""); },
+      [](Parts& p) { p.bar->SetFill(0); },
+      [](Parts& p) {
+        p.top->SetText("1");
+        p.bottom->SetColor({9, 9, 9, 255});
+      },
+      [](Parts& p) {
+        p.bar->SetFill(0.75f);
+        p.middle->SetText("three short words");
+      },
+  };
+  FixedMetrics metrics;
+  const Viewport v = Viewport::Fit(200, 200, 200, 200);
+  Parts kept;
+  DrawList list;
+  list.Build(kept.scene, v, metrics);
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    Parts whole;
+    for (std::size_t j = 0; j <= i; ++j) changes[j](whole);
+    changes[i](kept);
+    const std::uint64_t pictures = kept.scene.pictures();
+    list.Build(kept.scene, v, metrics);
+    EXPECT_EQ(kept.scene.pictures(), pictures) << "change " << i << " brought up to date";
+    DrawList fresh;
+    fresh.Build(whole.scene, v, metrics);
+    ASSERT_EQ(list.commands().size(), fresh.commands().size()) << "change " << i;
+    for (std::size_t k = 0; k < fresh.commands().size(); ++k) {
+      const DrawCommand& a = list.commands()[k];
+      const DrawCommand& b = fresh.commands()[k];
+      EXPECT_EQ(a.tag, b.tag) << "change " << i << ", command " << k;
+      EXPECT_EQ(a.text, b.text) << "change " << i << ", command " << k;
+      ExpectRect(a.rect, b.rect, std::string(a.tag));
+      ExpectRect(a.clip, b.clip, std::string(a.tag));
+      EXPECT_EQ(a.color, b.color) << "change " << i << ", command " << k;
+    }
+  }
 }
 
 TEST(TextWidths, RemembersByTextSizeAndWeightWithinItsBound) {
