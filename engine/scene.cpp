@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -215,6 +216,12 @@ Scene::Scene() {
   nodes_.push_back(std::make_unique<Node>(*this, std::string(), nullptr));
   root_ = nodes_.back().get();
   changes_.reserve(kChangesKept);
+}
+
+std::uint64_t Scene::NewPicture() {
+  static std::atomic<std::uint64_t> last{0};
+  pictures_ = ++last;
+  return pictures_;
 }
 
 void Scene::Changed(const void* part) {

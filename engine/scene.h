@@ -279,8 +279,11 @@ class Scene {
   const std::vector<Change>* ChangedSince(std::uint64_t since) const {
     return reshaped_ > since || lost_ > since ? nullptr : &changes_;
   }
-  /// A picture of the scene is being laid out; its number, for what it records of the bars.
-  std::uint64_t NewPicture() { return ++pictures_; }
+  /// A picture of the scene is being laid out; its number, for what it records of its objects.
+  /// No two pictures of any scenes share one, so a draw list that outlives its scene cannot take
+  /// a new scene's picture for its own.
+  std::uint64_t NewPicture();
+  /// The number of the last picture laid out, 0 before any.
   std::uint64_t pictures() const { return pictures_; }
 
   /// Gives the canvas the height that a screen of this height-to-width ratio asks for, within

@@ -476,6 +476,25 @@ TEST(RenderPatchTest, ALayoutBroughtUpToDateIsAWholeNewLayout) {
   }
 }
 
+// A list kept from one scene (a game started again) lays the next one out whole, whatever
+// another list did with that scene meanwhile.
+TEST(RenderPatchTest, AListNeverTakesAnotherScenesPictureForItsOwn) {
+  FixedMetrics metrics;
+  const Viewport v = Viewport::Fit(200, 200, 200, 200);
+  Scene first, second;
+  for (Scene* scene : {&first, &second}) scene->canvas_width = scene->canvas_height = 200;
+  AddLabel(first, "OLD", nullptr, {10, 10, 100, 20}, "old");
+  Label& label = *AddLabel(second, "NEW", nullptr, {10, 10, 100, 20}, "new").label();
+  DrawList kept, other;
+  kept.Build(first, v, metrics);
+  other.Build(second, v, metrics);
+  label.SetText("newer");
+  kept.Build(second, v, metrics);
+  ASSERT_EQ(Tagged(kept, "NEW").size(), 1u);
+  EXPECT_EQ(Tagged(kept, "NEW")[0]->text, "newer");
+  EXPECT_TRUE(Tagged(kept, "OLD").empty());
+}
+
 TEST(TextWidths, RemembersByTextSizeAndWeightWithinItsBound) {
   TextWidths widths(8);
   EXPECT_EQ(widths.Find("12.3K $", 20, false), nullptr);
