@@ -270,8 +270,9 @@ class Scene {
   /// A change to one part alone, a label's text or colour or an image's fill or colour, which a
   /// renderer may bring its last layout up to date with, part by part.
   void Changed(const void* part);
-  /// The parts changed since revision `since`, if nothing else changed since and none was lost
-  /// (the log keeps the last few dozen); otherwise null.
+  /// The log of parts changed, each with the revision it made, oldest first: it holds every one
+  /// since revision `since` when nothing else changed since and none of those was dropped (it
+  /// keeps the last few dozen); otherwise null.
   struct Change {
     std::uint64_t revision;
     const void* part;
