@@ -134,13 +134,9 @@ bool DrawList::Patch(const Scene& scene, const Viewport& viewport, const TextMet
   // Only over this list's own last layout, the newest of the scene, made for the same target
   // and look; a list asked again with nothing changed is laid out whole, as whoever asks may
   // have changed the scene behind its back.
-  const auto same = [](const Viewport& a, const Viewport& b) {
-    return a.scale == b.scale && a.x == b.x && a.y == b.y && a.canvas_width == b.canvas_width &&
-           a.canvas_height == b.canvas_height;
-  };
   if (picture_ == 0 || picture_ != scene.pictures() || scene.revision() == revision_ ||
-      metrics_ != &metrics || !same(viewport, built_viewport_) ||
-      !(scene.background == built_background_) || look.pressed != built_pressed_ || !built_plain_ ||
+      metrics_ != &metrics || viewport != built_viewport_ ||
+      scene.background != built_background_ || look.pressed != built_pressed_ || !built_plain_ ||
       !look.objects.empty()) {
     return false;
   }

@@ -40,6 +40,7 @@ struct Viewport {
   Rect Area() const { return {x, y, canvas_width * scale, canvas_height * scale}; }
   float ToCanvasX(float target_x) const { return (target_x - x) / scale; }
   float ToCanvasY(float target_y) const { return (target_y - y) / scale; }
+  friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 
 /// Font measurements in target pixels, from whoever owns the fonts.

@@ -95,11 +95,12 @@ void StagedStore::Stage(std::string_view key, const StoredValue& value) {
   staged_.set.insert(std::move(node));
 }
 
+void StagedStore::Spare(StoreContent::node_type node) {
+  if (spare_.size() < kSpareNodes) spare_.push_back(std::move(node));
+}
+
 void StagedStore::Recycle(StoreContent& content) {
-  while (!content.empty()) {
-    StoreContent::node_type node = content.extract(content.begin());
-    if (spare_.size() < kSpareNodes) spare_.push_back(std::move(node));
-  }
+  while (!content.empty()) Spare(content.extract(content.begin()));
 }
 
 void StagedStore::SetInt(std::string_view key, std::int32_t value) {
@@ -124,8 +125,7 @@ void StagedStore::DropUnchanged() {
       ++it;
       continue;
     }
-    StoreContent::node_type node = staged_.set.extract(it++);
-    if (spare_.size() < kSpareNodes) spare_.push_back(std::move(node));
+    Spare(staged_.set.extract(it++));
   }
 }
 

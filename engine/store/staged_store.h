@@ -94,6 +94,8 @@ class StagedStore : public SaveStore {
   void Stage(std::string_view key, const StoredValue& value);
   /// Empties `content` into the spare nodes.
   void Recycle(StoreContent& content);
+  /// Keeps a node taken out of a map for a later Stage, while there is room.
+  void Spare(StoreContent::node_type node);
   /// Unstages the keys set to exactly what is committed.
   void DropUnchanged();
 
