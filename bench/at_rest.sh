@@ -115,6 +115,9 @@ touch "$desktop" "$web"
   measure "desktop mid-game shop open" shop "$build/outpost" --store "$(fresh)" --system-language en
   measure "desktop mid-game tapping 5/s" tap "$build/outpost" --store "$(fresh)" --system-language en
   measure "desktop bare SDL2 (floor)" rest "$build/outpost-floor"
+  # Mid-game the readouts tick at two moments a second (the income tick, and the event's
+  # countdown on a clock of its own), so drawing what the game shows takes two pictures a second.
+  measure "desktop floor, 2 moments/s" rest "$build/outpost-floor" --moments 2
 } > "$desktop"
 if [[ " $halves " == *" web "* ]]; then
   node bench/at_rest_web.mjs "$site" "$work/mid.save" "$seconds" > "$web"
@@ -123,14 +126,16 @@ fi
 echo "Desktop under Xvfb, ${seconds} s a case (CPU: % of one core)"
 awk -F'\t' '
   { row[NR] = $0; name[NR] = $1; cpu[NR] = $2; fps[NR] = $3; mb[NR] = $4; th[NR] = $5; ff[NR] = $6 }
-  $1 ~ /floor/ { fc = $2; fm = $4; ffl = $6 }
+  $1 ~ /SDL2 \(floor\)/ { fc = $2; fm = $4; ffl = $6 }
+  $1 ~ /floor, 2 moments/ { fc2 = $2 }
   END {
     printf "%-30s %7s %10s %8s %8s %12s   %s\n", "case", "CPU %", "redraws/s", "peak MB",
-           "threads", "first frame", "ratio to the floor (CPU, MB, first frame)"
+           "threads", "first frame", "ratio to the floor (CPU, MB, first frame; CPU to the floor of 2 moments/s)"
     for (i = 1; i <= NR; i++) {
       ratio = ""
       if (name[i] !~ /floor/ && fc > 0)
-        ratio = sprintf("%.1fx  %.1fx  %.1fx", cpu[i] / fc, mb[i] / fm, ff[i] / ffl)
+        ratio = sprintf("%.1fx  %.1fx  %.1fx  (%.1fx)", cpu[i] / fc, mb[i] / fm, ff[i] / ffl,
+                        fc2 > 0 ? cpu[i] / fc2 : 0)
       printf "%-30s %7.3f %10.1f %8d %8d %9d ms   %s\n", name[i], cpu[i], fps[i], mb[i], th[i],
              ff[i], ratio
     }

@@ -122,6 +122,27 @@ void BM_MidGameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MidGameFrame);
 
+// The rules' own frame at rest, mid-game: what the game costs sixty times a second while nobody
+// touches it and the balances tick once a second (no picture; every front-end pays this much).
+void BM_MidGameRuleFrameAtRest(benchmark::State& state) {
+  MidGame game;
+  if (!game.ok) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  app::Session& session = game.session();
+  for (int i = 0; i < 120; ++i) session.engine().Frame(1.0 / 60);
+  std::size_t allocated = 0;
+  for (auto _ : state) {
+    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    session.engine().Frame(1.0 / 60);
+    allocated += allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MidGameRuleFrameAtRest);
+
 // The shop open: laying out and measuring its seventy-odd texts, the work of a redraw.
 void BM_ShopTexts(benchmark::State& state) {
   MidGame game;

@@ -1,7 +1,9 @@
 // The floor the desktop game is measured against: a bare SDL2 window of the game's size with as
 // many labels as the game shows mid-game, a few of them ticking once a second, redrawn and
 // presented only when one changes. Nothing a game could do at rest costs less than this.
-//   outpost-floor [--labels N] [--changing N]
+//   outpost-floor [--labels N] [--changing N] [--moments M]
+// --moments spreads the ticking labels over M moments a second (label i at moment i % M), as a
+// game's readouts tick at moments of their own: each moment is a picture of its own.
 // With OUTPOST_FRAME_LOG=FILE set it writes a line to FILE at each present, as `outpost` does.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -40,14 +42,16 @@ void Render(SDL_Renderer* renderer, TTF_Font* font, Label& label) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int labels = 30, changing = 3;
+  int labels = 30, changing = 3, moments = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--labels") labels = std::atoi(argv[i + 1]);
     if (option == "--changing") changing = std::atoi(argv[i + 1]);
+    if (option == "--moments") moments = std::atoi(argv[i + 1]);
   }
-  if (labels < 1 || changing < 0 || changing > labels) {
-    std::fprintf(stderr, "outpost-floor: --labels N (1 or more) --changing M (0..N)\n");
+  if (labels < 1 || changing < 0 || changing > labels || moments < 1 || moments > 60) {
+    std::fprintf(stderr,
+                 "outpost-floor: --labels N (1 or more) --changing M (0..N) --moments K (1..60)\n");
     return 2;
   }
   FILE* log = nullptr;
@@ -81,7 +85,8 @@ int main(int argc, char** argv) {
   }
   long tick = 0;
   bool dirty = true;
-  Uint32 next_tick = SDL_GetTicks() + 1000;
+  const Uint32 start = SDL_GetTicks();
+  Uint32 next_tick = start + 1000 / moments;
   bool running = true;
   while (running) {
     if (dirty) {
@@ -112,15 +117,17 @@ int main(int argc, char** argv) {
       } while (SDL_PollEvent(&e));
       continue;
     }
-    // A second has passed: the ticking labels show new numbers, as the game's readouts do.
+    // A moment has come: its ticking labels show new numbers, as the game's readouts do.
+    const int moment = static_cast<int>(tick % moments);
+    const long second = tick / moments + 1;
     ++tick;
-    next_tick += 1000;
-    for (int i = 0; i < changing; ++i) {
+    next_tick = start + static_cast<Uint32>((tick + 1) * 1000 / moments);
+    for (int i = moment; i < changing; i += moments) {
       Label& label = shown[static_cast<std::size_t>(i)];
-      label.text = std::to_string(tick * (i + 7)) + " $";
+      label.text = std::to_string(second * (i + 7)) + " $";
       Render(renderer, font, label);
+      dirty = true;
     }
-    dirty = changing > 0;
   }
   for (Label& label : shown) {
     if (label.texture != nullptr) SDL_DestroyTexture(label.texture);
