@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace outpost::desktop {
 
@@ -45,6 +46,24 @@ SDL_Surface* RoundedMask(int w, int h, float radius) {
   return surface;
 }
 
+// The last plain opaque fill that covers all of `area`: nothing drawn before it shows there, so
+// the picture of the area starts at it (each fill is a pass over every pixel of the area).
+std::optional<std::size_t> CoveringFill(const std::vector<DrawCommand>& commands,
+                                        const Rect& area) {
+  for (std::size_t i = commands.size(); i-- > 0;) {
+    const DrawCommand& c = commands[i];
+    if (c.kind != DrawCommand::Kind::kShape || c.color.a != 255) continue;
+    const Rect rect = engine::render::OnPixels(c.rect);
+    if (std::min({c.radius, rect.w / 2, rect.h / 2}) >= 0.5f) continue;
+    const Rect filled = rect.Intersect(engine::render::OnPixels(c.clip));
+    if (filled.x <= area.x && filled.y <= area.y && filled.x + filled.w >= area.x + area.w &&
+        filled.y + filled.h >= area.y + area.h) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, FontSet& fonts, std::filesystem::path asset_dir)
@@ -56,10 +75,15 @@ Painter::Painter(SDL_Renderer* renderer, FontSet& fonts, std::filesystem::path a
 void Painter::Draw(const engine::render::DrawList& list, const Rect& area, Rgba letterbox) {
   clipped_ = false;
   Clip(area);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, 255);
-  SDL_RenderFillRect(renderer_, nullptr);
-  for (const DrawCommand& c : list.commands()) {
+  const std::vector<DrawCommand>& commands = list.commands();
+  const std::optional<std::size_t> covering = CoveringFill(commands, area);
+  if (!covering) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+  }
+  for (std::size_t i = covering.value_or(0); i < commands.size(); ++i) {
+    const DrawCommand& c = commands[i];
     // On whole pixels, where the damage was worked out.
     const Rect clip = engine::render::OnPixels(c.clip).Intersect(area);
     const Rect rect = engine::render::OnPixels(c.rect);

@@ -112,5 +112,78 @@ TEST(Painter, ALineMeasuredByDrawingItIsAsWideAndDrawnOnce) {
   TTF_Quit();
 }
 
+// A part of the picture drawn again looks as the whole picture drawn at once, whatever was on
+// the screen there before: the painter starts a part at an opaque fill that covers all of it, and
+// a fill that misses the part by a pixel, or has rounded corners, hides nothing.
+TEST(Painter, APartDrawnAgainLooksAsTheWholePictureWhateverWasThere) {
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  std::string error;
+  std::unique_ptr<FontSet> fonts = FontSet::Load(&error);
+  ASSERT_NE(fonts, nullptr) << error;
+  constexpr int kW = 240, kH = 160;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  {
+    Painter painter(renderer, *fonts, OUTPOST_SOURCE_DIR "/assets");
+    engine::render::Viewport viewport;
+    viewport.canvas_width = kW;
+    viewport.canvas_height = kH;
+    // Art under a plain fill, a rounded fill, a see-through fill and a text, each at its own size.
+    DrawList list;
+    list.AddArt(viewport, {100, 10, 50, 50}, "art/coin.svg", {255, 255, 255, 255}, "coin");
+    list.AddShape(viewport, {20, 20, 120, 80}, {200, 80, 40, 255}, 0, "plain");
+    list.AddShape(viewport, {150, 90, 60, 50}, {10, 200, 10, 255}, 12, "rounded");
+    list.AddShape(viewport, {0, 110, 100, 50}, {250, 250, 250, 128}, 0, "see-through");
+    list.AddText(viewport, {30, 40, 100, 40}, "+12.3K", 24, true, engine::Align::kCenter,
+                 {255, 244, 200, 255}, *fonts, "text");
+    const Rgba letterbox{30, 60, 90, 255};
+    const auto picture = [&] {
+      SDL_RenderFlush(renderer);
+      const auto* pixels = static_cast<const Uint8*>(surface->pixels);
+      return std::vector<Uint8>(pixels, pixels + surface->pitch * kH);
+    };
+    // Drawn a few times first, so every part draws from the same kept copies as the whole.
+    for (int draw = 0; draw < 3; ++draw) painter.Draw(list, {0, 0, kW, kH}, letterbox);
+    const std::vector<Uint8> whole = picture();
+    const struct {
+      const char* name;
+      Rect area;
+    } kParts[] = {
+        {"inside the plain fill, under the text", {30, 30, 60, 40}},
+        {"the plain fill's edge, a pixel beyond it", {19, 30, 40, 40}},
+        {"the art's part beyond the plain fill", {100, 5, 50, 20}},
+        {"the rounded fill's corner", {150, 90, 12, 12}},
+        {"inside the see-through fill", {10, 120, 30, 30}},
+    };
+    for (const auto& part : kParts) {
+      SCOPED_TRACE(part.name);
+      for (const Uint8 stale : {0, 255}) {
+        const Uint32 before = SDL_MapRGB(surface->format, stale, 0, static_cast<Uint8>(255 - stale));
+        // Past the renderer's clip, which it leaves on the surface.
+        SDL_SetClipRect(surface, nullptr);
+        SDL_FillRect(surface, nullptr, before);
+        painter.Draw(list, part.area, letterbox);
+        const std::vector<Uint8> drawn = picture();
+        int differ = 0;
+        for (int y = int(part.area.y); y < int(part.area.y + part.area.h); ++y) {
+          for (int x = int(part.area.x) * 4; x < int(part.area.x + part.area.w) * 4; ++x) {
+            if (x % 4 == 3) continue;  // the format's unused byte
+            differ += drawn[y * surface->pitch + x] != whole[y * surface->pitch + x];
+          }
+        }
+        EXPECT_EQ(differ, 0) << "channels unlike the whole picture";
+        // And nothing beyond the part.
+        EXPECT_EQ(*static_cast<const Uint32*>(surface->pixels), before);
+      }
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  fonts.reset();
+  TTF_Quit();
+}
+
 }  // namespace
 }  // namespace outpost::desktop
