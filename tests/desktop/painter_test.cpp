@@ -160,7 +160,8 @@ TEST(Painter, APartDrawnAgainLooksAsTheWholePictureWhateverWasThere) {
     for (const auto& part : kParts) {
       SCOPED_TRACE(part.name);
       for (const Uint8 stale : {0, 255}) {
-        const Uint32 before = SDL_MapRGB(surface->format, stale, 0, static_cast<Uint8>(255 - stale));
+        const Uint32 before =
+            SDL_MapRGB(surface->format, stale, 0, static_cast<Uint8>(255 - stale));
         // Past the renderer's clip, which it leaves on the surface.
         SDL_SetClipRect(surface, nullptr);
         SDL_FillRect(surface, nullptr, before);
