@@ -13,9 +13,13 @@ if [ ! -d "$EM_CACHE" ] && [ -d /usr/share/emscripten/cache ]; then
   mkdir -p "$EM_CACHE" && cp -r /usr/share/emscripten/cache/. "$EM_CACHE/"
 fi
 
-# A build folder of the time the web build was a project of its own is configured afresh.
+# A build folder configured from another source folder (made when the web build was a project
+# of its own, or by another copy of the project) is configured afresh: CMake refuses it.
 fresh=()
-grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/apps/web$' build-web/CMakeCache.txt && fresh=(--fresh)
+if [ -f build-web/CMakeCache.txt ] &&
+  ! grep -qsx "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" build-web/CMakeCache.txt; then
+  fresh=(--fresh)
+fi
 cmake --preset web "${fresh[@]}" >/dev/null
 cmake --build --preset web -j "$(nproc)"
 
