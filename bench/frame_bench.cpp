@@ -87,6 +87,20 @@ void Picture(app::Session& session, render::DrawList& list, ShapedMetrics& metri
   benchmark::DoNotOptimize(damage.Update(list, {0, 0, kWidth, kHeight}));
 }
 
+// Runs `step` once an iteration and reports under `counter` how many allocations a run made: the
+// step's own, not the benchmark library's.
+template <typename Step>
+void CountAllocations(benchmark::State& state, const char* counter, Step&& step) {
+  std::size_t allocated = 0;
+  for (auto _ : state) {
+    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    step();
+    allocated += allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.counters[counter] =
+      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+}
+
 void BM_MidGameFrame(benchmark::State& state) {
   MidGame game;
   if (!game.ok) {
@@ -110,15 +124,7 @@ void BM_MidGameFrame(benchmark::State& state) {
   // Warm: a few save ticks, every readout's text grown to its longest, and the cache of widths
   // turned over as the readouts turn it.
   for (int i = 0; i < 600; ++i) frame();
-  std::size_t allocated = 0;
-  for (auto _ : state) {
-    // Only the frame's own, not the benchmark library's.
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
-    frame();
-    allocated += allocations.load(std::memory_order_relaxed) - before;
-  }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+  CountAllocations(state, "allocs/frame", frame);
 }
 BENCHMARK(BM_MidGameFrame);
 
@@ -132,14 +138,7 @@ void BM_MidGameRuleFrameAtRest(benchmark::State& state) {
   }
   app::Session& session = game.session();
   for (int i = 0; i < 120; ++i) session.engine().Frame(1.0 / 60);
-  std::size_t allocated = 0;
-  for (auto _ : state) {
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
-    session.engine().Frame(1.0 / 60);
-    allocated += allocations.load(std::memory_order_relaxed) - before;
-  }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+  CountAllocations(state, "allocs/frame", [&] { session.engine().Frame(1.0 / 60); });
 }
 BENCHMARK(BM_MidGameRuleFrameAtRest);
 
@@ -161,20 +160,15 @@ void BM_ShopTexts(benchmark::State& state) {
   render::DrawList list;
   const render::Viewport viewport = app::GameViewport(session, kWidth, kHeight);
   list.Build(session.scene(), viewport, metrics);
-  std::size_t allocated = 0;
-  for (auto _ : state) {
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
+  CountAllocations(state, "allocs/layout", [&] {
     list.Build(session.scene(), viewport, metrics);
     benchmark::DoNotOptimize(list.commands().data());
-    allocated += allocations.load(std::memory_order_relaxed) - before;
-  }
+  });
   std::size_t texts = 0;
   for (const render::DrawCommand& c : list.commands()) {
     texts += c.kind == render::DrawCommand::Kind::kText;
   }
   state.counters["texts"] = static_cast<double>(texts);
-  state.counters["allocs/layout"] =
-      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ShopTexts);
 

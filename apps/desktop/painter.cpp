@@ -46,6 +46,13 @@ SDL_Surface* RoundedMask(int w, int h, float radius) {
   return surface;
 }
 
+// A shape's corner radius as drawn; under half a pixel its corners are square, and it is a plain
+// fill.
+float Corner(const DrawCommand& c, const Rect& rect) {
+  return std::min({c.radius, rect.w / 2, rect.h / 2});
+}
+constexpr float kSquare = 0.5f;
+
 // The last plain opaque fill that covers all of `area`: nothing drawn before it shows there, so
 // the picture of the area starts at it (each fill is a pass over every pixel of the area).
 std::optional<std::size_t> CoveringFill(const std::vector<DrawCommand>& commands,
@@ -54,7 +61,7 @@ std::optional<std::size_t> CoveringFill(const std::vector<DrawCommand>& commands
     const DrawCommand& c = commands[i];
     if (c.kind != DrawCommand::Kind::kShape || c.color.a != 255) continue;
     const Rect rect = engine::render::OnPixels(c.rect);
-    if (std::min({c.radius, rect.w / 2, rect.h / 2}) >= 0.5f) continue;
+    if (Corner(c, rect) >= kSquare) continue;
     const Rect filled = rect.Intersect(engine::render::OnPixels(c.clip));
     if (filled.x <= area.x && filled.y <= area.y && filled.x + filled.w >= area.x + area.w &&
         filled.y + filled.h >= area.y + area.h) {
@@ -115,8 +122,8 @@ void Painter::Clip(const Rect& clip) {
 }
 
 void Painter::Shape(const DrawCommand& c, const Rect& rect) {
-  const float radius = std::min({c.radius, rect.w / 2, rect.h / 2});
-  if (radius < 0.5f) {
+  const float radius = Corner(c, rect);
+  if (radius < kSquare) {
     // An opaque fill replaces what is under it: the software renderer's blend would still work
     // every pixel out.
     SDL_SetRenderDrawBlendMode(renderer_,
